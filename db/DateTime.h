@@ -1,0 +1,48 @@
+#pragma once
+// A point in time as the system counts it: milliseconds since 30/12/1899
+// 00:00, the zero every NULL date-time reads as. Whole milliseconds keep
+// the run's start time exact when it is written, read back and searched for.
+#include <compare>
+#include <cstdint>
+
+struct CivilDate {
+    int year = 1899;
+    int month = 12;
+    int day = 30;
+};
+
+struct TimeOfDay {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+};
+
+class DateTime {
+public:
+    static constexpr std::int64_t MsPerDay = 86'400'000;
+
+    constexpr DateTime() = default;
+    static constexpr DateTime FromMilliseconds(std::int64_t ms) { DateTime d; d.ms_ = ms; return d; }
+    static DateTime FromDate(int year, int month, int day);          // no check: see IsValidDate
+    static DateTime FromDateAndTime(const CivilDate& date, const TimeOfDay& time);
+    static DateTime FromTime(int hour, int minute, int second, int millisecond);
+
+    constexpr std::int64_t Milliseconds() const { return ms_; }
+    std::int64_t Days() const;        // whole days since 30/12/1899, rounded down
+    int MillisecondOfDay() const;     // 0 .. MsPerDay-1
+    CivilDate Date() const;
+    TimeOfDay Time() const;
+    DateTime DatePart() const;        // same day at 00:00
+    DateTime TimePart() const;        // 30/12/1899 at the same time of day
+    DateTime AddDays(std::int64_t days) const { return FromMilliseconds(ms_ + days * MsPerDay); }
+
+    friend constexpr auto operator<=>(const DateTime&, const DateTime&) = default;
+
+private:
+    std::int64_t ms_ = 0;
+};
+
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month);
+bool IsValidDate(int year, int month, int day);  // year 1..9999

@@ -1,0 +1,54 @@
+#pragma once
+// A field of an open dataset: one column of the current row, read and
+// written as text, integer, float or date-time with the conversions of
+// "copied as text". Writing converts the value to the column's own type at
+// once, so what the row holds in memory is what the database will store.
+#include <cstdint>
+#include <string>
+
+#include "db/DateTime.h"
+#include "db/Value.h"
+
+namespace db {
+
+class Dataset;
+
+enum class FieldKind { Integer, Float, Text, Date, Time, DateTime };
+
+class Field {
+public:
+    Field(Dataset& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
+    Field(const Field&) = delete;
+    Field& operator=(const Field&) = delete;
+
+    const std::string& FieldName() const { return name_; }
+    bool IsNull() const;
+
+    std::string AsString() const;
+    std::int32_t AsInteger() const;
+    double AsFloat() const;
+    DateTime AsDateTime() const;
+
+    void SetAsString(const std::string& value);
+    void SetAsInteger(std::int64_t value);
+    void SetAsFloat(double value);
+    void SetAsDateTime(const DateTime& value);
+    void Clear();  // NULL
+
+    // Persistent-field settings (the row's key is also read-only).
+    bool Key = false;
+    bool ReadOnly = false;
+    FieldKind Kind = FieldKind::Text;
+    int Size = 0;
+
+private:
+    friend class Dataset;
+    const Value& Current() const;
+    void Assign(Value value);
+
+    Dataset& owner_;
+    std::string name_;
+    int column_ = -1;  // index in the open result, bound at open
+};
+
+}  // namespace db

@@ -1,0 +1,33 @@
+#pragma once
+// Fixed-format conversions between text and values. None of them consults the
+// machine's locale: a date is always DD/MM/YYYY with "/", a float always uses
+// "." when written, whatever the regional settings are.
+#include <cstdint>
+#include <string>
+
+#include "db/DateTime.h"
+
+// "DD/MM/YYYY".
+std::string FormatDate(const DateTime& value);
+// "DD/MM/YYYY", then " HH:MM:SS" only when the time of day is not midnight.
+std::string FormatDateTime(const DateTime& value);
+// General form, at most 15 significant digits, "." as decimal separator.
+std::string FormatFloat(double value);
+
+// Text -> 32-bit integer: leading blanks, optional sign, decimal digits or a
+// hexadecimal number after "$", "x" or "0x"; nothing may follow. Raises
+// ConvertError "'%s' is not a valid integer value".
+std::int32_t ParseInteger(const std::string& text);
+
+// Text -> date under the fixed format (day/month/year with "/"). currentYear
+// decides a missing year and the century of a 1- or 2-digit year. Raises
+// ConvertError "'%s' is not a valid date".
+DateTime ParseDate(const std::string& text, int currentYear);
+
+// Text -> number with "." or "," as decimal separator, optional leading and
+// trailing blanks and exponent. Raises ConvertError "'%s' is not a valid floating point value".
+double ParseFloat(const std::string& text);
+
+// The machine's current year and local time, read once per call.
+int CurrentYear();
+DateTime Now();
