@@ -1,0 +1,25 @@
+#pragma once
+// The main window: it only tells the user that work is going on. Its show
+// handler runs the action of the run parameter.
+#include <exception>
+#include <functional>
+
+#include "ui/Application.h"
+
+class TMenuPrincipalForm1 {
+public:
+    // An error that leaves the show handler goes to onError, as the
+    // application's default error handler would receive it.
+    using ErrorHandler = std::function<void(const std::exception_ptr&)>;
+
+    // Creates the window, hidden; the application's loop shows it.
+    TMenuPrincipalForm1(ui::Application& application, ErrorHandler onError);
+
+    void FormShow();
+
+private:
+    ui::Application& application_;
+    ErrorHandler onError_;
+};
+
+extern TMenuPrincipalForm1* MenuPrincipalForm1;
