@@ -1,0 +1,63 @@
+#include <cstdio>
+#include <utility>
+
+#include "ui/Application.h"
+
+namespace ui {
+
+namespace {
+
+// A caller reading our standard error expects one line per error, so line
+// breaks inside the message become blanks (a CR LF pair becomes one blank).
+std::string OneLine(const std::string& text) {
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        line.push_back(c == '\r' || c == '\n' ? ' ' : c);
+    }
+    return line;
+}
+
+class HeadlessApplication final : public Application {
+public:
+    // Nothing carries a title here: the error line goes out bare.
+    void SetTitle(const std::string&) override {}
+
+    void CreateMainWindow(const MainWindowSettings&, std::function<void()> onShow) override {
+        onShow_ = std::move(onShow);
+    }
+
+    void Run() override {
+        if (shown_ || terminated_) return;
+        shown_ = true;
+        if (onShow_) onShow_();
+    }
+
+    void ProcessMessages() override {}
+
+    void Terminate() override { terminated_ = true; }
+
+    bool Terminated() const override { return terminated_; }
+
+    void ShowError(const std::string& message) override {
+        std::string line = OneLine(message);
+        line.push_back('\n');
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    }
+
+private:
+    std::function<void()> onShow_;
+    bool shown_ = false;
+    bool terminated_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Application> CreateHeadlessApplication() {
+    return std::make_unique<HeadlessApplication>();
+}
+
+}  // namespace ui

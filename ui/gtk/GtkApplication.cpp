@@ -1,0 +1,82 @@
+#include <gtk/gtk.h>
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include "ui/Application.h"
+#include "ui/Backends.h"
+#include "ui/gtk/ErrorBox.h"
+#include "ui/gtk/MainWindow.h"
+
+namespace ui {
+
+namespace {
+
+class GtkApplication final : public Application {
+public:
+    void SetTitle(const std::string& title) override { title_ = title; }
+
+    void CreateMainWindow(const MainWindowSettings& settings, std::function<void()> onShow) override {
+        onShow_ = std::move(onShow);
+        window_ = std::make_unique<gtk::MainWindow>(settings, [this] { OnWindowDrawn(); });
+    }
+
+    void Run() override {
+        if (!window_) throw std::logic_error("Run called before CreateMainWindow");
+        if (terminated_) return;
+        window_->Show();
+        while (!terminated_) g_main_context_iteration(nullptr, TRUE);
+        // An exception cannot cross the toolkit's C frames; it was kept when
+        // it left onShow and goes on from here, where the caller can catch it.
+        if (pending_) std::rethrow_exception(std::exchange(pending_, nullptr));
+    }
+
+    void ProcessMessages() override {
+        while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+    }
+
+    void Terminate() override { terminated_ = true; }
+
+    bool Terminated() const override { return terminated_; }
+
+    void ShowError(const std::string& message) override {
+        GtkWindow* parent = window_ && window_->Visible() ? window_->Window() : nullptr;
+        gtk::RunErrorBox(parent, title_, message);
+    }
+
+private:
+    void OnWindowDrawn() {
+        if (!onShow_) return;
+        try {
+            onShow_();
+        } catch (...) {
+            pending_ = std::current_exception();
+            terminated_ = true;
+        }
+    }
+
+    std::string title_;
+    std::function<void()> onShow_;
+    std::unique_ptr<gtk::MainWindow> window_;
+    std::exception_ptr pending_;
+    bool terminated_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Application> CreateGtkApplication() {
+    // GTK would otherwise switch the whole process to the user's locale, and
+    // then every number and date conversion in the program would follow the
+    // machine's regional settings.
+    static bool setlocaleDisabled = false;
+    if (!setlocaleDisabled) {
+        gtk_disable_setlocale();
+        setlocaleDisabled = true;
+    }
+    if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+    return std::make_unique<GtkApplication>();
+}
+
+}  // namespace ui

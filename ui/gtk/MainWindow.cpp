@@ -1,0 +1,104 @@
+#include "ui/gtk/MainWindow.h"
+
+#include <string>
+#include <utility>
+
+namespace ui::gtk {
+
+namespace {
+
+// The designed face first; where it is missing a sans face of similar
+// metrics keeps the text at the designed size.
+FontDescriptionPtr LabelFont(const MainWindowSettings& settings) {
+    FontDescriptionPtr font(pango_font_description_new());
+    std::string families = settings.labelFont.empty() ? std::string() : settings.labelFont + ",";
+    families += "DejaVu Sans,sans";
+    pango_font_description_set_family(font.get(), families.c_str());
+    pango_font_description_set_size(font.get(), settings.labelPointSize * PANGO_SCALE);
+    pango_font_description_set_weight(font.get(), PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(font.get(), PANGO_STYLE_NORMAL);
+    return font;
+}
+
+GtkWidget* CreateLabel(const MainWindowSettings& settings) {
+    GtkWidget* label = gtk_label_new(settings.labelText.c_str());
+    FontDescriptionPtr font = LabelFont(settings);
+    AttrListPtr attributes(pango_attr_list_new());
+    pango_attr_list_insert(attributes.get(), pango_attr_font_desc_new(font.get()));
+    gtk_label_set_attributes(GTK_LABEL(label), attributes.get());
+
+    gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
+    gtk_label_set_xalign(GTK_LABEL(label), 0.5f);
+    gtk_label_set_yalign(GTK_LABEL(label), 0.5f);
+    // The label fills the client area inside the margin and is stretched
+    // with it, so the text stays centred when the window is resized.
+    gtk_widget_set_halign(label, GTK_ALIGN_FILL);
+    gtk_widget_set_valign(label, GTK_ALIGN_FILL);
+    gtk_widget_set_hexpand(label, TRUE);
+    gtk_widget_set_vexpand(label, TRUE);
+    gtk_widget_set_margin_start(label, settings.labelMargin);
+    gtk_widget_set_margin_end(label, settings.labelMargin);
+    gtk_widget_set_margin_top(label, settings.labelMargin);
+    gtk_widget_set_margin_bottom(label, settings.labelMargin);
+    return label;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const MainWindowSettings& settings, std::function<void()> onDrawn)
+    : onDrawn_(std::move(onDrawn)), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
+    GtkWindow* window = Window();
+    gtk_window_set_title(window, settings.caption.c_str());
+    gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_UTILITY);
+    gtk_window_set_deletable(window, FALSE);
+    gtk_window_set_resizable(window, TRUE);
+    gtk_window_set_skip_taskbar_hint(window, FALSE);
+    gtk_window_set_position(window, GTK_WIN_POS_NONE);
+    gtk_window_set_default_size(window, settings.clientWidth, settings.clientHeight);
+    gtk_container_add(GTK_CONTAINER(window), CreateLabel(settings));
+
+    // There is nothing to close: the run ends the program itself. A window
+    // manager that still offers a close command must not destroy the window
+    // under the running action.
+    g_signal_connect(window, "delete-event", G_CALLBACK(gtk_true), nullptr);
+    g_signal_connect(window, "realize", G_CALLBACK(OnRealize), this);
+    drawHandler_ = g_signal_connect_after(window, "draw", G_CALLBACK(OnDraw), this);
+}
+
+MainWindow::~MainWindow() {
+    idle_.Remove();
+    window_.reset();
+}
+
+void MainWindow::Show() { gtk_widget_show_all(window_.get()); }
+
+bool MainWindow::Visible() const { return gtk_widget_get_visible(window_.get()); }
+
+void MainWindow::OnRealize(GtkWidget* widget, gpointer) {
+    // Title and frame only: no menu, minimise, maximise or close.
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    gdk_window_set_decorations(gdkWindow,
+        static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_RESIZEH | GDK_DECOR_TITLE));
+    gdk_window_set_functions(gdkWindow, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_RESIZE));
+}
+
+gboolean MainWindow::OnDraw(GtkWidget* widget, cairo_t*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    // Connected after the default handler, so the label has been painted
+    // too. The paint reaches the display when the frame ends; an idle call
+    // runs after that, below the redraw priority.
+    g_signal_handler_disconnect(widget, self->drawHandler_);
+    self->drawHandler_ = 0;
+    self->idle_.Set(g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, OnIdleAfterDraw, self, nullptr));
+    return FALSE;
+}
+
+gboolean MainWindow::OnIdleAfterDraw(gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    self->idle_.Forget();
+    gdk_display_sync(gtk_widget_get_display(self->window_.get()));
+    if (self->onDrawn_) self->onDrawn_();
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace ui::gtk

@@ -1,0 +1,36 @@
+#pragma once
+// The one main window: a tool window holding a centred label.
+#include <gtk/gtk.h>
+
+#include <functional>
+
+#include "ui/Application.h"
+#include "ui/gtk/GtkHandles.h"
+
+namespace ui::gtk {
+
+class MainWindow {
+public:
+    // Builds the window hidden. onDrawn runs once, from the main loop, after
+    // the window's first complete paint has reached the display.
+    MainWindow(const MainWindowSettings& settings, std::function<void()> onDrawn);
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+    ~MainWindow();
+
+    void Show();
+    bool Visible() const;
+    GtkWindow* Window() const { return GTK_WINDOW(window_.get()); }
+
+private:
+    static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
+    static gboolean OnIdleAfterDraw(gpointer self);
+    static void OnRealize(GtkWidget* widget, gpointer self);
+
+    std::function<void()> onDrawn_;
+    TopLevelPtr window_;
+    gulong drawHandler_ = 0;
+    SourceId idle_;
+};
+
+}  // namespace ui::gtk
