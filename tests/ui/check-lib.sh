@@ -1,0 +1,38 @@
+# Checks shared by the window-layer scripts. Source after xvfb-lib.sh.
+
+FAILURES=0
+
+Fail() {
+    echo "FAIL: $*" >&2
+    FAILURES=$((FAILURES + 1))
+}
+
+# Expect WHAT EXPECTED ACTUAL
+Expect() {
+    if [ "$2" != "$3" ]; then
+        Fail "$1: expected '$2', got '$3'"
+    fi
+}
+
+# CheckLabelCentred PNG ID: the label's text is drawn at a 16 pt size and
+# centred both ways in the window's client area.
+CheckLabelCentred() {
+    local png=$1 id=$2 width height inkW inkH inkX inkY dx dy
+    read -r width height _ _ < <(XvfbWindowGeometry "$id")
+    if ! read -r inkW inkH inkX inkY < <(XvfbInkBox "$png" "$id"); then
+        Fail "$png: the label is not drawn"
+        return
+    fi
+    echo "client ${width}x${height}, text ${inkW}x${inkH} at $inkX,$inkY" >&2
+    # "Gerando Quivora..." at 16 pt (21 px) is about 200 px wide and 20 px
+    # high in Tahoma or DejaVu Sans; the toolkit's default 10 pt is far smaller.
+    if [ "$inkW" -lt 150 ] || [ "$inkW" -gt 300 ] || [ "$inkH" -lt 14 ] || [ "$inkH" -gt 32 ]; then
+        Fail "$png: text ${inkW}x${inkH} is not the size of the 16 pt label"
+    fi
+    # Twice the offset of the text's centre from the area's centre.
+    dx=$((2 * inkX + inkW - width))
+    dy=$((2 * inkY + inkH - height))
+    if [ "${dx#-}" -gt 6 ] || [ "${dy#-}" -gt 8 ]; then
+        Fail "$png: text ${inkW}x${inkH}+${inkX}+${inkY} is not centred in ${width}x${height}"
+    fi
+}
