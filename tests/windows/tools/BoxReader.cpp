@@ -1,0 +1,88 @@
+// Waits for a message box with the given title in the same Wine session and
+// prints its text as UTF-8, so a test can read what the user would read.
+//   BoxReader.exe TITLE [SECONDS]
+// Exit 0 once a box was found and printed, 1 when none came in time.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Search {
+    std::wstring title;
+    HWND box = nullptr;
+};
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+std::wstring TextOf(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::string ToUtf8(const std::wstring& text)
+{
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    std::string result(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, result.data(), static_cast<int>(result.size()), nullptr, nullptr);
+    return result;
+}
+
+BOOL CALLBACK FindBox(HWND window, LPARAM parameter)
+{
+    auto* search = reinterpret_cast<Search*>(parameter);
+    // #32770 is the dialog class every message box uses.
+    if (IsWindowVisible(window) && ClassOf(window) == L"#32770" && TextOf(window) == search->title) {
+        search->box = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK PrintText(HWND child, LPARAM)
+{
+    if (lstrcmpiW(ClassOf(child).c_str(), L"Static") == 0) {
+        const std::wstring text = TextOf(child);
+        if (!text.empty()) {
+            std::printf("%s\n", ToUtf8(text).c_str());
+        }
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::printf("usage: BoxReader TITLE [SECONDS]\n");
+        return 2;
+    }
+    Search search;
+    const std::string title = argv[1];
+    search.title.assign(title.begin(), title.end());
+    const int seconds = argc > 2 ? std::atoi(argv[2]) : 30;
+    for (int tenth = 0; tenth < seconds * 10; ++tenth) {
+        EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&search));
+        if (search.box != nullptr) {
+            EnumChildWindows(search.box, &PrintText, 0);
+            std::fflush(stdout);
+            return 0;
+        }
+        Sleep(100);
+    }
+    std::printf("no message box '%s' within %d s\n", title.c_str(), seconds);
+    return 1;
+}
