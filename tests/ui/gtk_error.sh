@@ -45,8 +45,9 @@ fi
 Expect "standard error of the GTK run" "" "$(cat "$work/stderr")"
 
 echo "== an error at start-up: box before the window, then the run goes on" >&2
-# Markup and format characters must come out as written.
-"$driver" startup-error 'SQL Error: <b>100%s</b> & "x"' 2>"$work/stderr" &
+# Markup and format characters must come out as written, and a byte that is
+# not UTF-8 (a Latin-1 "é") must not empty the box.
+"$driver" startup-error $'SQL Error: <b>100%s</b> & "x" caf\xe9' 2>"$work/stderr" &
 pid=$!
 if box=$(XvfbWaitWindow Quivora DIALOG); then
     XvfbFindWindow Quivora UTILITY >/dev/null && Fail "the main window is up before the loop runs"
@@ -56,6 +57,7 @@ else
     Fail "no error box at start-up"
     kill "$pid" 2>/dev/null
 fi
+Expect "standard error of the GTK run" "" "$(cat "$work/stderr")"
 
 [ "$FAILURES" -eq 0 ] && echo "all passed" >&2
 [ "$FAILURES" -eq 0 ]
