@@ -1,0 +1,59 @@
+#!/bin/bash
+# The program's own window on a private X server: shown with its label, an
+# unknown action ends the run by itself, and an error in the action shows the
+# error box and ends the program with exit code 1 once the box is closed.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../ui/xvfb-lib.sh"
+source "$here/../ui/check-lib.sh"
+
+quivora=$1
+XvfbStart || exit 1
+work=$(mktemp -d)
+trap 'XvfbStop; rm -rf "$work"' EXIT
+unset QUIVORA_HEADLESS
+export QUIVORA_CONFIG=$work/no-such.ini
+# The box carries the application's title: the executable's name.
+title=$(basename "$quivora")
+title=${title%%.*}
+
+echo "== unknown action: the window comes and goes, exit 0" >&2
+# The window is up for a moment only; a shell command run from the show
+# handler would change the program, so the run is watched from outside.
+"$quivora" "12|05/03/2022|insert" 2>"$work/stderr" &
+pid=$!
+if WaitForExit "$pid" 30; then
+    Expect "exit code of an unknown action" 0 "$EXIT_CODE"
+else
+    Fail "an unknown action did not end by itself"
+fi
+Expect "standard error of an unknown action" "" "$(cat "$work/stderr")"
+
+echo "== invalid date with DELETE: error box over the window, exit 1 once closed" >&2
+"$quivora" "12|31/02/2022|DELETE" 2>"$work/stderr" &
+pid=$!
+if box=$(XvfbWaitWindow "$title" DIALOG 30); then
+    if main=$(XvfbFindWindow Quivora UTILITY); then
+        XvfbScreenshot quivora-error-box.png
+        CheckLabelCentred "$XVFB_ARTIFACTS/quivora-error-box.png" "$main"
+    else
+        Fail "the main window Quivora is not up under the error box"
+    fi
+    # The box's text is the error's message with its full stop.
+    xdotool getwindowname "$box" >/dev/null || Fail "the box has no name"
+    XvfbInkBox "$XVFB_ARTIFACTS/quivora-error-box.png" "$box" >/dev/null || Fail "nothing drawn in the box"
+    sleep 1
+    kill -0 "$pid" 2>/dev/null || Fail "the program ended while the error box was open"
+    XvfbPressReturn "$box" || Fail "could not press Return on the box"
+    if WaitForExit "$pid" 20; then
+        Expect "exit code after the error box" 1 "$EXIT_CODE"
+    else
+        Fail "the program did not end after the error box was closed"
+    fi
+else
+    Fail "no error box titled $title"
+    kill "$pid" 2>/dev/null
+fi
+
+[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
+[ "$FAILURES" -eq 0 ]

@@ -1,0 +1,270 @@
+// The data module against real Firebird databases: reading the configuration,
+// connecting both databases, and the upkeep of the seller's working tables.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/Comum.h"
+#include "data/ModuloDados.h"
+#include "db/Error.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+db::Connection& Attach(db::Connection& connection, const std::string& database) {
+    connection.HostName = "";
+    connection.Database = database;
+    connection.User = TestUser();
+    connection.Password = TestPassword();
+    return connection;
+}
+
+// "NAME TYPE,..." of a table's columns in their order, CHAR with its length.
+std::string ColumnTypes(const std::string& database, const std::string& table) {
+    db::Connection connection;
+    db::Query query(Attach(connection, database));
+    query.SqlAdd("SELECT TRIM(rf.RDB$FIELD_NAME) AS NAME, f.RDB$FIELD_TYPE AS FTYPE, f.RDB$CHARACTER_LENGTH AS LEN");
+    query.SqlAdd("FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE");
+    query.SqlAdd("WHERE rf.RDB$RELATION_NAME = :Par0 ORDER BY rf.RDB$FIELD_POSITION");
+    std::string upper = table;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    query.ParamAsString(0, upper);
+    query.Open();
+    std::string out;
+    for (query.First(); !query.Eof(); query.Next()) {
+        std::string type;
+        switch (query.FieldByName("FTYPE").AsInteger()) {
+            case 8: type = "INTEGER"; break;
+            case 10: type = "FLOAT"; break;
+            case 12: type = "DATE"; break;
+            case 14: type = "CHAR(" + query.FieldByName("LEN").AsString() + ")"; break;
+            default: type = "TYPE" + query.FieldByName("FTYPE").AsString();
+        }
+        out += (out.empty() ? "" : ",") + query.FieldByName("NAME").AsString() + " " + type;
+    }
+    return out;
+}
+
+// Every user table with its format number, and every column: any DDL changes it.
+std::string SchemaFingerprint(const std::string& database) {
+    db::Connection connection;
+    db::Query query(Attach(connection, database));
+    query.SqlAdd("SELECT TRIM(r.RDB$RELATION_NAME) AS NAME, r.RDB$FORMAT AS FMT, TRIM(rf.RDB$FIELD_NAME) AS COL");
+    query.SqlAdd("FROM RDB$RELATIONS r LEFT JOIN RDB$RELATION_FIELDS rf ON rf.RDB$RELATION_NAME = r.RDB$RELATION_NAME");
+    query.SqlAdd("WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, rf.RDB$FIELD_POSITION");
+    query.Open();
+    std::string out;
+    for (query.First(); !query.Eof(); query.Next())
+        out += query.FieldByName("NAME").AsString() + "#" + query.FieldByName("FMT").AsString() + ":" +
+               query.FieldByName("COL").AsString() + "\n";
+    return out;
+}
+
+class DataModuleTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::make_unique<ScratchFolder>("data");
+        config_ = folder_->Path() + "/ConnectionDefs_Darvex.ini";
+        setenv("QUIVORA_CONFIG", config_.c_str(), 1);
+        SetRunParameter("12|05/03/2022|INSERT");
+    }
+
+    void TearDown() override {
+        unsetenv("QUIVORA_CONFIG");
+        SetRunParameter("");
+    }
+
+    std::string Source() const { return folder_->Path() + "/VENDAS.FDB"; }
+    std::string Working() const { return folder_->Path() + "/Quivora.FDB"; }
+
+    void CreateDatabases() {
+        CreateDatabase(Source(), "");
+        CreateWorkingDatabase(folder_->Path());
+    }
+
+    void WriteConfig(const std::string& text) { std::ofstream(config_) << text; }
+
+    void WriteEmbeddedConfig() { WriteConfig("[FireBird]\nDatabase=" + Source() + "\n"); }
+
+    // Runs the creation handler on a fresh module, as a start of the program does.
+    void Start() {
+        TMD md;
+        md.DataModuleCreate();
+    }
+
+    std::vector<std::string> Columns(const std::string& table) {
+        db::Connection connection;
+        return Attach(connection, Working()).GetColumnNames(table);
+    }
+
+    std::unique_ptr<ScratchFolder> folder_;
+    std::string config_;
+};
+
+const std::vector<std::string> SalesListColumns = {"NUMEROCLI", "NUMEROVENDA", "DATASAIDA", "DATAEMISSAO",
+                                                   "CONTATO",   "OBSERVACOES", "FORMAPAGTO", "LIBERADO"};
+
+TEST_F(DataModuleTest, NoConfigurationFileMeansNoConnectionAndNoError) {
+    TMD md;
+    EXPECT_NO_THROW(md.DataModuleCreate());
+    EXPECT_FALSE(md.ZConnection1.Connected());
+    EXPECT_FALSE(md.ZConnection2.Connected());
+    EXPECT_EQ(md.ZConnection1.Database, "");
+    EXPECT_EQ(md.ZConnection1.HostName, "localhost");
+    EXPECT_EQ(md.ZConnection2.HostName, "localhost");
+}
+
+TEST_F(DataModuleTest, ConnectionFailuresNameTheDatabase) {
+    CreateDatabase(Source(), "");
+    struct Case {
+        const char* name;
+        std::string config;
+        std::string messageStart;
+        bool sourceConnected;
+    };
+    const std::vector<Case> cases = {
+        {"no FireBird section", "[Other]\nDatabase=" + Source() + "\n", "Erro de conexão com o banco de dados!  - ",
+         false},
+        {"missing working database", "[FIREBIRD]\ndatabase=" + Source() + "\n",
+         "Erro de conexão com o banco de dados! " + Working() + " - ", true},
+        {"client library that cannot be loaded",
+         "[FireBird]\nDatabase=" + Source() + "\nLibraryLocation=" + folder_->Path() + "/no-such-fbclient.so\n",
+         "Erro de conexão com o banco de dados! " + Source() + " - ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteConfig(c.config);
+        TMD md;
+        try {
+            md.DataModuleCreate();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind(c.messageStart, 0), 0u) << message;
+            EXPECT_GT(message.size(), c.messageStart.size()) << "the cause is missing";
+            EXPECT_EQ(message.find(TestPassword()), std::string::npos) << "the password shows in " << message;
+        }
+        EXPECT_EQ(md.ZConnection1.Connected(), c.sourceConnected);
+        EXPECT_FALSE(md.ZConnection2.Connected());
+    }
+}
+
+TEST_F(DataModuleTest, FailedSourceLeavesTheWorkingConnectionUntouched) {
+    WriteConfig("[FireBird]\nDatabase=" + folder_->Path() + "/NOSUCH.FDB\n");
+    TMD md;
+    EXPECT_THROW(md.DataModuleCreate(), Error);
+    EXPECT_EQ(md.ZConnection2.Database, "");
+    EXPECT_EQ(md.ZConnection2.HostName, "localhost");
+}
+
+TEST_F(DataModuleTest, WithoutHostNameBothDatabasesAttachByPath) {
+    CreateDatabases();
+    WriteEmbeddedConfig();
+    TMD md;
+    md.DataModuleCreate();
+    EXPECT_TRUE(md.ZConnection1.Connected());
+    EXPECT_TRUE(md.ZConnection2.Connected());
+    EXPECT_EQ(md.ZConnection1.HostName, "");
+    EXPECT_EQ(md.ZConnection1.Locator(), Source());
+    EXPECT_EQ(md.ZConnection2.Locator(), Working());
+}
+
+TEST_F(DataModuleTest, HostNameGoesThroughTheServer) {
+    if (!ServerRunning()) GTEST_SKIP() << "the Firebird server on localhost:3050 is not running";
+    CreateDatabases();
+    WriteConfig("[FireBird]\nHostName=localhost\nDatabase=" + Source() + "\n");
+    TMD md;
+    md.DataModuleCreate();
+    EXPECT_TRUE(md.ZConnection2.Connected());
+    EXPECT_EQ(md.ZConnection1.Locator(), "localhost/3050:" + Source());
+    EXPECT_EQ(md.ZConnection2.Locator(), "localhost/3050:" + Working());
+    // Only a server attachment reports a remote protocol for itself.
+    md.Query1_TMP.SqlClear();
+    md.Query1_TMP.SqlAdd("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+    md.Query1_TMP.Open();
+    EXPECT_EQ(md.Query1_TMP.FieldByName("MON$REMOTE_PROTOCOL").AsString().substr(0, 4), "TCPv");
+}
+
+TEST_F(DataModuleTest, FirstStartCreatesTheFiveTablesAndASecondChangesNothing) {
+    CreateDatabases();
+    WriteEmbeddedConfig();
+    Start();
+    EXPECT_EQ(Columns("ListaLancamentos12"), SalesListColumns);
+    EXPECT_EQ(Columns("ListaItens12"),
+              (std::vector<std::string>{"NUMEROVENDA", "NUMEROLANC", "EMISSAO", "CODGRUPO", "CODPRODUTO", "DESCRICAO",
+                                        "QUANTIDADE", "VALORUNITITEM", "VALORTOTALITEM", "EXCLUIDO"}));
+    EXPECT_EQ(Columns("CadClientesEnt12"),
+              (std::vector<std::string>{"NUMEROCLI", "NOME", "CPF_CNPJ", "UF", "CEP", "ENDERECO", "NUMERO",
+                                        "COMPLEMENTO", "BAIRRO", "CIDADE", "CODMUNICIPIO", "DDD1", "FONE1", "RAMAL1",
+                                        "DDD2", "FONE2", "RAMAL2", "DDDFAX", "FAX", "RAMALFAX"}));
+    EXPECT_EQ(Columns("CadClientesComod12"), (std::vector<std::string>{"NUMEROCLI", "NUMLANCAMENTO", "QUANTIDADE",
+                                                                       "PRODUTO", "MARCA", "VOLTAGEM"}));
+    EXPECT_EQ(Columns("PendenciasCli12"), (std::vector<std::string>{"NUMEROVENDA", "NUMEROCLI", "DATAEMISSAO",
+                                                                    "QTDEITENS", "VALORFAT", "VALORPAGTO", "SALDO"}));
+    EXPECT_EQ(ColumnTypes(Working(), "ListaLancamentos12"),
+              "NUMEROCLI INTEGER,NUMEROVENDA INTEGER,DATASAIDA DATE,DATAEMISSAO DATE,CONTATO CHAR(54),"
+              "OBSERVACOES CHAR(240),FORMAPAGTO CHAR(36),LIBERADO CHAR(1)");
+    EXPECT_EQ(ColumnTypes(Working(), "PendenciasCli12"),
+              "NUMEROVENDA INTEGER,NUMEROCLI INTEGER,DATAEMISSAO DATE,QTDEITENS FLOAT,VALORFAT FLOAT,"
+              "VALORPAGTO FLOAT,SALDO FLOAT");
+
+    // Every schema change bumps a table's format: none may happen again.
+    const std::string before = SchemaFingerprint(Working());
+    Start();
+    EXPECT_EQ(SchemaFingerprint(Working()), before);
+}
+
+TEST_F(DataModuleTest, OldSalesListGetsBothColumnsAppended) {
+    CreateDatabases();
+    ExecuteSql(Working(),
+               "CREATE TABLE ListaLancamentos12 (numerocli INTEGER, numerovenda INTEGER, datasaida DATE, "
+               "dataemissao DATE, contato CHAR(54), observacoes CHAR(240));");
+    WriteEmbeddedConfig();
+    Start();
+    EXPECT_EQ(Columns("ListaLancamentos12"), SalesListColumns);
+}
+
+TEST_F(DataModuleTest, SellerCodeDecidesWhichTablesAreKept) {
+    struct Case {
+        const char* runParameter;
+        std::string salesList;  // empty: no table may be touched
+    };
+    for (const Case& c : {Case{"", "LISTALANCAMENTOS"}, Case{"|05/03/2022|INSERT", "LISTALANCAMENTOS"},
+                          Case{"A1_b|05/03/2022|INSERT", "LISTALANCAMENTOSA1_B"},
+                          Case{"12;x|05/03/2022|DELETE", ""}, Case{"+12|05/03/2022|INSERT", ""},
+                          Case{"1 2|05/03/2022|INSERT", ""}}) {
+        SCOPED_TRACE(c.runParameter);
+        folder_ = std::make_unique<ScratchFolder>("data");
+        CreateDatabases();
+        WriteEmbeddedConfig();
+        const std::string before = SchemaFingerprint(Working());
+        SetRunParameter(c.runParameter);
+        Start();
+        if (c.salesList.empty()) {
+            EXPECT_EQ(SchemaFingerprint(Working()), before);
+        } else {
+            EXPECT_EQ(Columns(c.salesList), SalesListColumns);
+        }
+    }
+}
+
+TEST_F(DataModuleTest, SalesListThatCannotBeCreatedReportsTheColumnStatement) {
+    CreateDatabases();
+    WriteEmbeddedConfig();
+    // Too long for a table name: every creation fails quietly, and the first
+    // column statement then names a table that does not exist.
+    SetRunParameter("1234567890123456|05/03/2022|INSERT");
+    TMD md;
+    try {
+        md.DataModuleCreate();
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("SQL Error: ", 0), 0u) << e.what();
+    }
+}
+
+}  // namespace
