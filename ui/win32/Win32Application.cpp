@@ -216,6 +216,9 @@ private:
         const int width = std::max(0, static_cast<int>(client.right) - 2 * margin);
         const int height = std::max(0, static_cast<int>(client.bottom) - 2 * margin);
         MoveWindow(label_, margin, margin, width, height, TRUE);
+        // The static control keeps its old pixels where it can, and centred
+        // text moves whenever the size changes: paint all of it again.
+        InvalidateRect(label_, nullptr, TRUE);
     }
 
     HINSTANCE instance_;

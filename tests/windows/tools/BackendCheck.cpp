@@ -6,11 +6,13 @@
 //   window    show the window, check it, end; exit 0 when every check holds
 //   error     show an error box with a non-ASCII text, end once it is closed
 //   argument  print the first argument as hexadecimal UTF-8 bytes
+//   throw     throw from the show handler; exit 3 when Run passes it on
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "ui/Application.h"
@@ -139,7 +141,12 @@ void CheckWindow(ui::Application& application, int expectedDpi)
     GetWindowRect(window, &outer);
     SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + 120, outer.bottom - outer.top + 60,
         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    application.ProcessMessages();
+    // Wine copies what was painted to the screen at short intervals: wait
+    // for one, so a screenshot taken at the end shows the new layout.
+    for (int round = 0; round < 3; ++round) {
+        application.ProcessMessages();
+        Sleep(60);
+    }
     GetClientRect(window, &client);
     CheckEqual(client.right, MulDiv(469, expectedDpi, 96) + 120, "client width after resizing");
     CheckLabelFills(window, label, margin, "after resizing");
@@ -186,6 +193,21 @@ int RunErrorCheck()
     return 0;
 }
 
+int RunThrowCheck()
+{
+    auto application = ui::CreateWin32Application();
+    ui::MainWindowSettings settings;
+    settings.caption = "Quivora";
+    application->CreateMainWindow(settings, [] { throw std::runtime_error("boom"); });
+    try {
+        application->Run();
+    } catch (const std::runtime_error& error) {
+        std::printf("caught: %s\n", error.what());
+        return 3;
+    }
+    return 0;
+}
+
 int RunArgumentCheck(int argc, char** argv)
 {
     for (unsigned char c : ui::FirstArgument(argc, argv)) {
@@ -207,6 +229,9 @@ int main(int argc, char** argv)
     }
     if (check == "error") {
         return RunErrorCheck();
+    }
+    if (check == "throw") {
+        return RunThrowCheck();
     }
     if (check == "argument") {
         return RunArgumentCheck(argc, argv);

@@ -1,0 +1,99 @@
+# Helpers for the tests that run Windows programs under Wine on a private
+# Xvfb. Source it (after ../ui/xvfb-lib.sh); it defines functions only.
+#
+#   WineRequire            exits 77 (CTest skip) when Wine is not installed
+#   WineStart              private Xvfb and a throw-away Wine prefix, booted;
+#                          everything is removed again on exit
+#   WineRun EXE [ARG...]   runs a Windows program in that session
+#   WinePath UNIX_PATH     the Windows form of a path (Z:\...)
+#   WineClientInk PNG ID CLIENT_W CLIENT_H
+#                          prints "WIDTH HEIGHT X Y" of what is drawn in the
+#                          client area of Wine window ID apart from its
+#                          background (X, Y inside the client area)
+#   Expect WHAT WANTED ACTUAL / Fail WHAT    count failures in FAILURES
+
+WINE=${QUIVORA_WINE:-/usr/lib/wine/wine64}
+WINESERVER=${QUIVORA_WINESERVER:-$(dirname "$WINE")/wineserver}
+WINE_PREFIX_DIR=""
+FAILURES=0
+
+Fail() { echo "FAIL: $1" >&2; FAILURES=$((FAILURES + 1)); }
+Expect() { [ "$2" = "$3" ] || Fail "$1: expected '$2', got '$3'"; }
+
+WineRequire() {
+    if [ ! -x "$WINE" ]; then
+        echo "SKIPPED: Wine is not installed ($WINE is missing; Debian package wine64)" >&2
+        exit 77
+    fi
+}
+
+WineStop() {
+    if [ -n "$WINE_PREFIX_DIR" ]; then
+        "$WINESERVER" -k 2>/dev/null
+        "$WINESERVER" -w 2>/dev/null
+        rm -rf "$WINE_PREFIX_DIR"
+        WINE_PREFIX_DIR=""
+    fi
+    XvfbStop
+}
+
+WineStart() {
+    XvfbStart || return 1
+    WINE_PREFIX_DIR=$(mktemp -d /tmp/quivora-wine.XXXXXX)
+    trap WineStop EXIT
+    export WINEPREFIX=$WINE_PREFIX_DIR
+    export WINEDEBUG=-all
+    # No Mono or Gecko: their installers would stop wineboot with a dialog.
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # Arguments reach Windows programs through the locale's character set.
+    export LANG=C.UTF-8 LC_ALL=C.UTF-8
+    # Wine hands the Unix environment to Windows programs: none of the
+    # program's own switches may leak in from the caller.
+    unset QUIVORA_CONFIG QUIVORA_HEADLESS
+    if ! "$WINE" wineboot -i >"$WINE_PREFIX_DIR.boot.log" 2>&1; then
+        cat "$WINE_PREFIX_DIR.boot.log" >&2
+        rm -f "$WINE_PREFIX_DIR.boot.log"
+        return 1
+    fi
+    rm -f "$WINE_PREFIX_DIR.boot.log"
+    "$WINESERVER" -w
+}
+
+WineRun() {
+    "$WINE" "$@"
+}
+
+WinePath() {
+    printf 'Z:%s' "$1" | tr / '\\'
+}
+
+WineClientInk() {
+    local png=$1 id=$2 cw=$3 ch=$4 w h x y border box
+    read -r w h x y < <(XvfbWindowGeometry "$id")
+    # Without a window manager Wine draws the frame inside the X window:
+    # equal borders left, right and bottom, the title bar above.
+    border=$(((w - cw) / 2))
+    box=$(convert "$png" -crop "${cw}x${ch}+$((x + border))+$((y + h - ch - border))" +repage \
+        -fuzz 8% -format '%@' info:) || return 1
+    box=$(printf '%s' "$box" | sed 's/[x+]/ /g')
+    read -r w h x y <<<"$box"
+    if [ "${w:-0}" -le 1 ] || [ "${h:-0}" -le 1 ]; then
+        echo "nothing drawn in the client area of window $id" >&2
+        return 1
+    fi
+    echo "$w $h $x $y"
+}
+
+# Checks that the ink of the label is centred in the client area (within
+# 3 pixels: glyphs are not symmetric) and wide enough to be the text.
+CheckLabelCentred() {
+    local png=$1 id=$2 cw=$3 ch=$4 iw ih ix iy
+    if ! read -r iw ih ix iy < <(WineClientInk "$png" "$id" "$cw" "$ch"); then
+        Fail "label drawn in $png"
+        return
+    fi
+    local dx=$(((2 * ix + iw) - cw)) dy=$(((2 * iy + ih) - ch))
+    [ "${dx#-}" -le 6 ] || Fail "label not centred across in $png (ink ${iw}x${ih}+${ix}+${iy} in ${cw}x${ch})"
+    [ "${dy#-}" -le 6 ] || Fail "label not centred down in $png (ink ${iw}x${ih}+${ix}+${iy} in ${cw}x${ch})"
+    [ "$iw" -ge 120 ] || Fail "label too narrow to be the text in $png (${iw} pixels)"
+}
