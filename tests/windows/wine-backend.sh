@@ -61,7 +61,7 @@ WindowCase 96 win32-window.png 469 111
 echo "== an error box: its text, and the wait until it is closed" >&2
 QUIVORA_CHECK=error WineRun "$checks/BackendCheck.exe" >/dev/null 2>&1 &
 pid=$!
-text=$(WineRun "$checks/BoxReader.exe" Quivora 30 | tr -d '\r')
+text=$(WineRun "$checks/BoxReader.exe" Quivora 30 | tr -d '\r' | sed 1d)
 Expect "error box text" "Erro de conexão com o banco de dados! São Paulo - falhou." "$text"
 XvfbScreenshot win32-error.png
 sleep 1
