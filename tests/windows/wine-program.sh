@@ -61,15 +61,25 @@ pid=$!
 boxes=0
 skip=0
 while [ "$boxes" -lt 5 ]; do
-    if ! WineRun "$checks/BoxReader.exe" Quivora 30 "$skip" >"$work/box" 2>/dev/null; then
-        break
-    fi
+    # The next box, or the end of the program, whichever comes first.
+    found=0
+    for _ in $(seq 15); do
+        if WineRun "$checks/BoxReader.exe" Quivora 2 "$skip" >"$work/box" 2>/dev/null; then
+            found=1
+            break
+        fi
+        kill -0 "$pid" 2>/dev/null || break
+    done
+    [ "$found" = 1 ] || break
     boxes=$((boxes + 1))
     skip=$(sed -n '1s/^box //p' "$work/box" | tr -d '\r')
     text=$(sed 1d "$work/box" | tr -d '\r')
     echo "box $boxes: $text" >&2
     XvfbScreenshot "quivora-error-$boxes.png"
+    windows=$(xdotool search --onlyvisible --name '^Quivora$' 2>/dev/null | wc -l)
     if [ "$boxes" = 1 ]; then
+        # Start-up connects before the window is shown.
+        [ "$windows" = 1 ] || Fail "box 1: the main window is already on screen"
         case "$text" in
         "Erro de conexão com o banco de dados! C:\\Dados\\VENDAS.FDB - "*) ;;
         *) Fail "the first box is not the connection error: $text" ;;
@@ -80,7 +90,6 @@ while [ "$boxes" -lt 5 ]; do
         esac
     else
         # The window is on screen behind the action's error.
-        windows=$(xdotool search --onlyvisible --name '^Quivora$' 2>/dev/null | wc -l)
         [ "$windows" -ge 2 ] || Fail "box $boxes: the main window is not on screen behind it"
     fi
     sleep 1
