@@ -1,0 +1,87 @@
+#include "app/ListRun.h"
+
+#include "common/Comum.h"
+#include "data/ModuloDados.h"
+#include "db/TextConvert.h"
+#include "generation/GerarLista.h"
+#include "generation/Statement.h"
+#include "ui/Application.h"
+
+using generation::SetStatement;
+
+namespace {
+
+// The run's status row is found by seller, date and start time; the same
+// three parameters serve the look-up and the delete.
+void BindStatusKey(db::Query& query, const DateTime& startTime) {
+    query.ParamAsInteger(0, SellerNumber());
+    query.ParamAsDateTime(1, DeliveryDate());
+    query.ParamAsDateTime(2, startTime);
+}
+
+void InsertStatusRow(TMD& md) {
+    db::Query& status = md.QyStatusLista;
+    SetStatement(status, {"SELECT * FROM StatusLista", "WHERE", "IdVendedor = :Par0"});
+    status.ParamAsInteger(0, SellerNumber());
+    status.Open();
+
+    status.Insert();
+    status.FieldByName("IdVendedor").SetAsInteger(SellerNumber());
+    status.FieldByName("DataSaida").SetAsDateTime(DeliveryDate());
+    status.FieldByName("HoraInicio").SetAsDateTime(Now().TimePart());
+    status.FieldByName("ListaFinalizada").SetAsString("N");
+    status.Post();
+}
+
+void FinishStatusRow(TMD& md, const DateTime& startTime) {
+    db::Query& status = md.QyStatusLista;
+    SetStatement(status, {"SELECT * FROM StatusLista",
+                          "WHERE",
+                          "IdVendedor = :Par0 and",
+                          "DataSaida  = :Par1 and",
+                          "HoraInicio = :Par2"});
+    BindStatusKey(status, startTime);
+    status.Open();
+    if (status.RecordCount() == 0) return;
+
+    // Rows of the date count whoever wrote them, this run or an earlier one.
+    SetStatement(md.Query2_TMP, {"SELECT * FROM ListaLancamentos" + generation::SellerSuffix(),
+                                 "WHERE",
+                                 "datasaida = :Par0"});
+    md.Query2_TMP.ParamAsDateTime(0, DeliveryDate());
+    md.Query2_TMP.Open();
+
+    if (md.Query2_TMP.RecordCount() > 0) {
+        status.Edit();
+        status.FieldByName("HoraFim").SetAsDateTime(Now().TimePart());
+        status.FieldByName("ListaFinalizada").SetAsString("S");
+        status.Post();
+    } else {
+        SetStatement(status, {"DELETE FROM StatusLista",
+                              "WHERE",
+                              "IdVendedor = :Par0 and",
+                              "DataSaida  = :Par1 and",
+                              "HoraInicio = :Par2"});
+        BindStatusKey(status, startTime);
+        status.ExecSql();
+    }
+}
+
+}  // namespace
+
+void ListRun() {
+    TMD& md = *MD;
+    InsertStatusRow(md);
+    // The value as stored, not a second reading of the clock, identifies the
+    // row from here on.
+    const DateTime startTime = md.QyStatusLista.FieldByName("HoraInicio").AsDateTime();
+
+    GerarLista();
+
+    FinishStatusRow(md, startTime);
+    md.QyStatusLista.Close();
+    md.Query1.Close();
+    md.Query2.Close();
+    md.Query2_TMP.Close();
+    if (ui::Application* application = ui::TheApplication()) application->Terminate();
+}

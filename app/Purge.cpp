@@ -1,0 +1,43 @@
+#include "app/Purge.h"
+
+#include "common/Comum.h"
+#include "data/ModuloDados.h"
+#include "generation/Statement.h"
+#include "ui/Application.h"
+
+using generation::SetStatement;
+
+namespace {
+
+void DeleteBySaleNumber(db::Query& query, const std::string& table, std::int32_t saleNumber) {
+    SetStatement(query, {"DELETE", "FROM " + table, "WHERE", "(numerovenda) = :Par0"});
+    query.ParamAsInteger(0, saleNumber);
+    query.ExecSql();
+}
+
+}  // namespace
+
+void PurgeDate() {
+    TMD& md = *MD;
+    const std::string seller = generation::SellerSuffix();
+    db::Query& sales = md.Query1_TMP;
+
+    SetStatement(sales, {"SELECT *", "FROM listalancamentos" + seller, "WHERE", "(datasaida) = :Par0"});
+    sales.ParamAsDateTime(0, DeliveryDate());
+    sales.Open();
+    // Items and pending invoices go first, sale by sale, while the sales rows
+    // that name them still exist: a purge broken off can simply be run again.
+    while (!sales.Eof()) {
+        DeleteBySaleNumber(md.Query2_TMP, "listaitens" + seller, sales.FieldByName("numerovenda").AsInteger());
+        DeleteBySaleNumber(md.Query2_TMP, "pendenciascli" + seller, sales.FieldByName("numerovenda").AsInteger());
+        sales.Next();
+    }
+
+    SetStatement(sales, {"DELETE", "FROM listalancamentos" + seller, "WHERE", "(datasaida) = :Par0"});
+    sales.ParamAsDateTime(0, DeliveryDate());
+    sales.ExecSql();
+
+    md.Query1_TMP.Close();
+    md.Query2_TMP.Close();
+    if (ui::Application* application = ui::TheApplication()) application->Terminate();
+}

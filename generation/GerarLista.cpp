@@ -1,0 +1,36 @@
+#include "generation/GerarLista.h"
+
+#include "common/Comum.h"
+#include "data/ModuloDados.h"
+#include "generation/Phases.h"
+#include "generation/Statement.h"
+
+using namespace generation;
+
+void GerarLista() {
+    TMD& md = *MD;
+    const std::string seller = SellerSuffix();
+
+    // The early phases are not guarded: a failure leaves at once, with the
+    // datasets as they stand, and the caller keeps its status row running.
+    OpenSalesList(md, seller);
+    OpenItemList(md, seller);
+    SelectSales(md, DeliveryDate());
+    // The contact lookup opens before the undated rows go, so a missing
+    // lookup table stops the run with those rows still in place.
+    OpenContactLookup(md);
+    DeleteUndatedSales(md, seller);
+    CopyContactDetails(md, seller);
+    CopyItemsAndInvoices(md, seller, DeliveryDate());
+
+    // The last phase closes everything whatever happens, and then lets its
+    // failure through: a run that wrote no delivery data must not be taken
+    // for a finished one.
+    try {
+        CopyDeliveryData(md, seller);
+    } catch (...) {
+        CloseGenerationDatasets(md);
+        throw;
+    }
+    CloseGenerationDatasets(md);
+}

@@ -1,0 +1,71 @@
+#include "data/ModuloDados.h"
+#include "generation/Phases.h"
+#include "generation/Statement.h"
+
+namespace generation {
+
+namespace {
+
+// Listed unless the product's settings say otherwise: a product without a
+// settings row shows, one with a row shows only for "S" exactly.
+bool ItemIsVisible(TMD& md) {
+    db::Query& item = md.Query1;
+    SetStatement(md.Query2, {"SELECT * FROM CadProdutosSomaEnt",
+                             "WHERE",
+                             "CodGrupo   = :Par0 and",
+                             "CodProduto = :Par1"});
+    md.Query2.ParamAsString(0, item.FieldByName("CodGrupo").AsString());
+    md.Query2.ParamAsString(1, item.FieldByName("CodProduto").AsString());
+    md.Query2.Open();
+    if (md.Query2.RecordCount() == 0) return true;
+    return md.Query2.FieldByName("ExibirNoApp").AsString() == "S";
+}
+
+void AppendItem(TMD& md) {
+    db::Query& item = md.Query1;
+    db::Query& items = md.Query3_TMP;
+    // An item listed once is never touched again, even when the source changed.
+    if (items.Locate("NumeroVenda;NumeroLanc",
+                     {item.FieldByName("NumeroVenda").AsInteger(), item.FieldByName("NumeroLanc").AsInteger()}))
+        return;
+    items.Insert();
+    for (const char* column : {"NumeroVenda", "NumeroLanc", "Emissao", "CodGrupo", "CodProduto", "Descricao",
+                               "Quantidade", "ValorUnitItem", "ValorTotalItem"})
+        items.FieldByName(column).SetAsString(item.FieldByName(column).AsString());
+    items.Post();
+}
+
+}  // namespace
+
+void CopySaleItems(TMD& md) {
+    SetStatement(md.Query1, {"SELECT NumeroVenda,NumeroLanc,Emissao,CodGrupo,CodProduto,Descricao,Quantidade,ValorUnitItem,ValorTotalItem FROM vendasitens",
+                             "WHERE",
+                             "numerovenda = :Par0",
+                             "order by numerolanc"});
+    md.Query1.ParamAsInteger(0, md.Query2_TMP.FieldByName("NumeroVenda").AsInteger());
+    md.Query1.Open();
+    while (!md.Query1.Eof()) {
+        LetMessagesThrough();
+        if (ItemIsVisible(md)) AppendItem(md);
+        md.Query1.Next();
+    }
+}
+
+void CopyItemsAndInvoices(TMD& md, const std::string& seller, const DateTime& deliveryDate) {
+    OpenSalesList(md, seller);
+    md.Table3_TMP.Close();
+    md.Table3_TMP.SetTableName("PendenciasCli" + seller);
+    md.Table3_TMP.Open();
+    while (!md.Query2_TMP.Eof()) {
+        LetMessagesThrough();
+        CopySaleItems(md);
+        CopyPendingInvoices(md, deliveryDate);
+        md.Query2_TMP.Next();
+    }
+    md.Table3_TMP.Close();
+    md.Query1.Close();
+    md.Query2.Close();
+    md.Query3.Close();
+}
+
+}  // namespace generation

@@ -1,0 +1,77 @@
+#include "common/Comum.h"
+#include "data/ModuloDados.h"
+#include "generation/Phases.h"
+#include "generation/Statement.h"
+
+namespace generation {
+
+void OpenSalesList(TMD& md, const std::string& seller) {
+    SetStatement(md.Query2_TMP, {"SELECT * FROM ListaLancamentos" + seller, "order by numerovenda"});
+    md.Query2_TMP.Open();
+}
+
+void OpenItemList(TMD& md, const std::string& seller) {
+    SetStatement(md.Query3_TMP, {"SELECT * FROM ListaItens" + seller, "order by numerovenda"});
+    md.Query3_TMP.Open();
+}
+
+namespace {
+
+bool SaleBelongsToSeller(TMD& md, bool sellerFound, const std::string& sellerName) {
+    // Without the seller's row there is no name to match: sales recorded with
+    // an empty seller belong to nobody, not to an unknown seller code.
+    if (!sellerFound) return false;
+    SetStatement(md.Query2, {"SELECT NumeroVenda,Vendedor,Contato FROM vendasvendedor",
+                             "WHERE",
+                             "numerovenda = :Par0 and",
+                             "vendedor    = :Par1"});
+    md.Query2.ParamAsInteger(0, md.Query1.FieldByName("NumeroVenda").AsInteger());
+    md.Query2.ParamAsString(1, sellerName);
+    md.Query2.Open();
+    return md.Query2.RecordCount() > 0;
+}
+
+void AppendSale(TMD& md) {
+    db::Query& sale = md.Query1;
+    db::Query& list = md.Query2_TMP;
+    // Keyed by sale number over the whole table: a sale listed on any date,
+    // by this run or an earlier one, is left as it is.
+    if (list.Locate("NumeroVenda", {sale.FieldByName("NumeroVenda").AsInteger()})) return;
+    list.Insert();
+    for (const char* column : {"NumeroCli", "NumeroVenda", "DataEmissao", "DataSaida"})
+        list.FieldByName(column).SetAsString(sale.FieldByName(column).AsString());
+    list.FieldByName("Liberado").SetAsString("N");
+    list.Post();
+}
+
+}  // namespace
+
+void SelectSales(TMD& md, const DateTime& deliveryDate) {
+    SetStatement(md.Query1, {"SELECT NumeroCli,NumeroVenda,Nome,DataEmissao,DataSaida,Situacao from vendas where datasaida = :Par0"});
+    md.Query1.ParamAsDateTime(0, deliveryDate);
+    md.Query1.Open();
+
+    SetStatement(md.Query4, {"SELECT * FROM cadvendedoresbrantova", "WHERE", "codvendedor = :Par0"});
+    md.Query4.ParamAsInteger(0, SellerNumber());
+    md.Query4.Open();
+    const bool sellerFound = md.Query4.RecordCount() > 0;
+    const std::string sellerName = sellerFound ? md.Query4.FieldByName("Vendedor").AsString() : std::string();
+
+    while (!md.Query1.Eof()) {
+        LetMessagesThrough();
+        if (SaleBelongsToSeller(md, sellerFound, sellerName)) AppendSale(md);
+        md.Query1.Next();
+    }
+
+    md.Query1.Close();
+    md.Query2.Close();
+    md.Query3.Close();
+    md.Query4.Close();
+}
+
+void DeleteUndatedSales(TMD& md, const std::string& seller) {
+    SetStatement(md.Query2_TMP, {"DELETE FROM ListaLancamentos" + seller + " where datasaida is null"});
+    md.Query2_TMP.ExecSql();
+}
+
+}  // namespace generation
