@@ -34,6 +34,10 @@ echo "== invalid date with DELETE: error box over the window, exit 1 once closed
 pid=$!
 if box=$(XvfbWaitWindow "$title" DIALOG 30); then
     if main=$(XvfbFindWindow Quivora UTILITY); then
+        # Without a window manager the box lies over the window: moving it
+        # away lets the window redraw, which the box's own loop allows.
+        xdotool windowmove "$box" 0 300
+        sleep 1
         XvfbScreenshot quivora-error-box.png
         CheckLabelCentred "$XVFB_ARTIFACTS/quivora-error-box.png" "$main"
     else
