@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "db/DateTime.h"
 #include "db/Field.h"
+#include "db/Value.h"
 
 namespace db {
 
@@ -39,7 +40,9 @@ public:
     // that row becomes current. Not found: the current row stays.
     bool Locate(const std::string& keyFields, const std::vector<std::int64_t>& keyValues);
 
-    void Insert();  // a new empty row before the current one, which becomes current
+    // A new empty row that becomes current: placed before the current row, or
+    // appended when the dataset is empty or at its end (Eof after Next).
+    void Insert();
     void Edit();
     void Post();    // one INSERT or one UPDATE, committed as it completes
     void Cancel();
@@ -63,6 +66,14 @@ private:
     std::unique_ptr<Impl> impl_;
     Connection& connection_;
     friend class Field;
+
+    void CheckActive() const;
+    void CheckBrowseMode();  // posts a pending insert or edit
+    const Value& ValueOf(const Field& field) const;
+    ColumnType TypeOf(const Field& field) const;
+    void Store(const Field& field, Value value);
+    void PostInsert();
+    void PostEdit();
 };
 
 // A parameter value bound by position, in the type the caller chose; the

@@ -1,0 +1,72 @@
+#include "db/Connection.h"
+
+#include "db/Attachment.h"
+#include "db/Execution.h"
+
+namespace db {
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    // live_ commits and detaches quietly: a destructor cannot report.
+}
+
+std::string Connection::Locator() const
+{
+    if (HostName.empty()) return Database;
+    return HostName + "/" + std::to_string(Port) + ":" + Database;
+}
+
+void Connection::Connect()
+{
+    if (!live_) live_ = std::make_unique<Attachment>(*this);
+}
+
+void Connection::Disconnect()
+{
+    if (!live_) return;
+    std::unique_ptr<Attachment> closing = std::move(live_);
+    closing->Close();
+}
+
+bool Connection::Connected() const { return live_ != nullptr; }
+
+Attachment& Connection::Live()
+{
+    Connect();
+    return *live_;
+}
+
+std::vector<std::string> Connection::GetTableNames()
+{
+    const ResultTable result = RunSelect(Live(), "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS", {});
+    std::vector<std::string> names;
+    for (const auto& row : result.rows)
+        if (const auto* s = std::get_if<std::string>(&row[0])) names.push_back(*s);
+    return names;
+}
+
+std::vector<std::string> Connection::GetColumnNames(const std::string& tableName)
+{
+    // The database stores an unquoted name in upper case; a quoted one as written.
+    std::string stored;
+    if (tableName.size() >= 2 && tableName.front() == '"' && tableName.back() == '"') {
+        for (std::size_t i = 1; i + 1 < tableName.size(); ++i) {
+            stored += tableName[i];
+            if (tableName[i] == '"' && i + 2 < tableName.size() && tableName[i + 1] == '"') ++i;
+        }
+    } else {
+        for (char c : tableName) stored += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    const ResultTable result = RunSelect(Live(),
+                                         "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS "
+                                         "WHERE RDB$RELATION_NAME = ? ORDER BY RDB$FIELD_POSITION",
+                                         {InParam{stored, ColumnType::VarChar}});
+    std::vector<std::string> names;
+    for (const auto& row : result.rows)
+        if (const auto* s = std::get_if<std::string>(&row[0])) names.push_back(*s);
+    return names;
+}
+
+}  // namespace db

@@ -1,0 +1,69 @@
+#include "db/FbHandles.h"
+
+#include "db/DatabaseError.h"
+#include "db/Latin1.h"
+
+namespace db {
+
+namespace {
+
+bool IsUtf8(const std::string& s)
+{
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : (c >= 0xC2 && c < 0xE0) ? 1 : (c >= 0xE0 && c < 0xF0) ? 2 : (c >= 0xF0 && c < 0xF5) ? 3 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) return false;
+        for (int k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80) return false;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
+// The server's messages on one line: formatStatus puts each on a line of
+// its own, the later ones starting with "-".
+std::string OneLine(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') continue;
+        if (text[i] == '\n') {
+            if (i + 1 < text.size() && text[i + 1] == '-') ++i;
+            if (!out.empty() && out.back() != ' ') out += ' ';
+            continue;
+        }
+        out += text[i];
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+void Status::Check(const std::string& statementText)
+{
+    if (Failed()) Throw(statementText);
+}
+
+void Status::Throw(const std::string& statementText)
+{
+    char buffer[4096];
+    const unsigned n = lib_.util->formatStatus(buffer, sizeof buffer, status_);
+    std::string messages(buffer, n < sizeof buffer ? n : sizeof buffer - 1);
+    messages = OneLine(IsUtf8(messages) ? messages : Latin1ToUtf8(messages));
+
+    const ISC_STATUS* vector = reinterpret_cast<const ISC_STATUS*>(status_->getErrors());
+    const long gds = vector[0] == isc_arg_gds ? static_cast<long>(vector[1]) : 0;
+    int sqlCode = 0;
+    std::string description;
+    if (lib_.sqlCode) sqlCode = static_cast<int>(lib_.sqlCode(vector));
+    if (lib_.sqlInterprete && sqlCode != 0) {
+        char text[512] = {};
+        lib_.sqlInterprete(static_cast<short>(sqlCode), text, static_cast<short>(sizeof text));
+        description = OneLine(Latin1ToUtf8(text));
+    }
+    throw DatabaseError("SQL Error: " + messages + ". Error Code: " + std::to_string(sqlCode) + ". " + description,
+                        statementText, sqlCode, gds);
+}
+
+}  // namespace db

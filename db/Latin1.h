@@ -1,0 +1,12 @@
+#pragma once
+// Text crosses to the server as LATIN1 and lives as UTF-8 in the program.
+// These two conversions are the only place where that changes.
+#include <string>
+
+namespace db {
+
+std::string Latin1ToUtf8(const std::string& latin1);
+// Characters outside LATIN1, and bytes that are not UTF-8, become "?".
+std::string Utf8ToLatin1(const std::string& utf8);
+
+}  // namespace db

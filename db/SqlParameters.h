@@ -1,0 +1,18 @@
+#pragma once
+// Named parameter markers (:Par0, :Par1, ...) replaced by the "?" the server
+// understands. A parameter's index is the order in which its name first
+// appears, so a name used twice is bound once.
+#include <string>
+#include <vector>
+
+namespace db {
+
+struct TranslatedStatement {
+    std::string text;                 // markers replaced by "?"
+    std::vector<int> markerParameter; // for each "?" in text, its parameter index
+    std::vector<std::string> names;   // parameter names by index (empty for a bare "?")
+};
+
+TranslatedStatement TranslateParameters(const std::string& text);
+
+}  // namespace db

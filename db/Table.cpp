@@ -1,0 +1,22 @@
+#include "db/Dataset.h"
+#include "db/Error.h"
+
+namespace db {
+
+Table::Table(Connection& connection) : Dataset(connection) {}
+
+Table::~Table() { Close(); }
+
+void Table::SetTableName(const std::string& name)
+{
+    Close();
+    tableName_ = name;
+}
+
+std::string Table::SelectText() const
+{
+    if (tableName_.empty()) throw Error("No table name is set");
+    return "SELECT * FROM " + tableName_;
+}
+
+}  // namespace db

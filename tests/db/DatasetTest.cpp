@@ -1,0 +1,393 @@
+// Walking, locating, inserting, editing and posting rows of real tables.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "DbFixture.h"
+#include "db/DatabaseError.h"
+#include "db/Dataset.h"
+#include "db/Error.h"
+#include "db/TextConvert.h"
+
+namespace {
+
+const char* Schema = R"(
+CREATE TABLE L (A INTEGER, B INTEGER, N CHAR(5), D DATE);
+INSERT INTO L VALUES (1, 10, 'one', '2022-03-05');
+INSERT INTO L VALUES (2, 20, 'two', '2022-03-06');
+INSERT INTO L VALUES (2, 21, 'twob', NULL);
+INSERT INTO L VALUES (3, 30, NULL, NULL);
+)";
+
+class Datasets : public DbFixture {
+protected:
+    void SetUp() override { MakeDatabase(Schema); }
+
+    void OpenAll(db::Query& q)
+    {
+        q.SqlClear();
+        q.SqlAdd("SELECT * FROM L");
+        q.SqlAdd("ORDER BY A, B");
+        q.Open();
+    }
+
+    // The table's rows as "A/B/N" in order, read through a second connection.
+    std::string Contents()
+    {
+        db::Connection other;
+        Configure(other);
+        db::Query q(other);
+        OpenAll(q);
+        std::string out;
+        for (q.First(); !q.Eof(); q.Next())
+            out += q.FieldByName("A").AsString() + "/" + q.FieldByName("B").AsString() + "/" +
+                   q.FieldByName("N").AsString() + ";";
+        return out;
+    }
+};
+
+TEST_F(Datasets, WalksAllRowsInResultOrder)
+{
+    db::Query q(connection);
+    EXPECT_FALSE(connection.Connected());
+    OpenAll(q);  // connects on demand
+    EXPECT_TRUE(connection.Connected());
+    EXPECT_EQ(q.RecordCount(), 4);
+    std::string seen;
+    for (q.First(); !q.Eof(); q.Next()) seen += q.FieldByName("n").AsString() + ",";
+    EXPECT_EQ(seen, "one,two,twob,,");
+
+    q.SqlClear();
+    EXPECT_FALSE(q.Active());
+    q.SqlAdd("SELECT * FROM L WHERE A = 99");
+    q.Open();
+    EXPECT_TRUE(q.Eof());
+    EXPECT_EQ(q.RecordCount(), 0);
+    EXPECT_THROW(q.FieldByName("nope"), Error);
+}
+
+TEST_F(Datasets, LocateFindsTheFirstMatchAndLeavesTheRowOnAMiss)
+{
+    db::Query q(connection);
+    OpenAll(q);
+    EXPECT_TRUE(q.Locate("A", {2}));
+    EXPECT_EQ(q.FieldByName("N").AsString(), "two");
+    EXPECT_TRUE(q.Locate("a;b", {2, 21}));
+    EXPECT_EQ(q.FieldByName("N").AsString(), "twob");
+    EXPECT_FALSE(q.Locate("A", {7}));
+    EXPECT_EQ(q.FieldByName("N").AsString(), "twob");
+    EXPECT_FALSE(q.Locate("A;B", {2, 10}));
+    EXPECT_EQ(q.FieldByName("N").AsString(), "twob");
+    EXPECT_THROW(q.Locate("A;B", {2}), Error);
+
+    // A found row is the one a following edit changes.
+    q.Locate("B", {10});
+    q.Edit();
+    q.FieldByName("N").SetAsString("uno");
+    q.Post();
+    EXPECT_EQ(Contents(), "1/10/uno;2/20/two;2/21/twob;3/30/;");
+}
+
+TEST_F(Datasets, InsertedRowsJoinTheResultWhereTheyWereInserted)
+{
+    db::Query q(connection);
+    OpenAll(q);
+    ASSERT_TRUE(q.Locate("A", {1}));  // build the index before the inserts
+    // Before the last row (A=3): a second A=2 row after the two existing ones.
+    ASSERT_TRUE(q.Locate("A", {3}));
+    q.Insert();
+    q.FieldByName("A").SetAsInteger(2);
+    q.FieldByName("N").SetAsString("late");
+    q.Post();
+    // At the very start: an A=3 row that comes before the one read.
+    q.First();
+    q.Insert();
+    q.FieldByName("A").SetAsInteger(3);
+    q.FieldByName("N").SetAsString("early");
+    q.Post();
+    EXPECT_EQ(q.RecordCount(), 6);
+
+    ASSERT_TRUE(q.Locate("A", {3}));
+    EXPECT_EQ(q.FieldByName("N").AsString(), "early");
+    ASSERT_TRUE(q.Locate("A", {2}));
+    EXPECT_EQ(q.FieldByName("N").AsString(), "two");
+
+    std::string order;
+    for (q.First(); !q.Eof(); q.Next()) order += q.FieldByName("N").AsString() + ",";
+    EXPECT_EQ(order, "early,one,two,twob,late,,");
+
+    // Appending at the end: after Next past the last row.
+    q.Insert();
+    q.FieldByName("A").SetAsInteger(9);
+    q.Post();
+    ASSERT_TRUE(q.Locate("A", {9}));
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+
+    // A key changed by an edit is found under its new value only.
+    ASSERT_TRUE(q.Locate("A", {9}));
+    q.Edit();
+    q.FieldByName("A").SetAsInteger(8);
+    q.Post();
+    EXPECT_FALSE(q.Locate("A", {9}));
+    EXPECT_TRUE(q.Locate("A", {8}));
+}
+
+TEST_F(Datasets, PostingAnInsertWritesEveryColumnAtOnce)
+{
+    db::Query q(connection);
+    OpenAll(q);
+    q.Insert();
+    q.FieldByName("A").SetAsInteger(5);
+    q.FieldByName("N").SetAsString("five");
+    q.Post();
+    EXPECT_EQ(q.State(), db::DatasetState::Browse);
+    // Visible to another attachment without any commit: auto-commit.
+    EXPECT_EQ(Contents(), "1/10/one;2/20/two;2/21/twob;3/30/;5//five;");
+}
+
+TEST_F(Datasets, UpdateFindsARowHoldingNulls)
+{
+    db::Query q(connection);
+    OpenAll(q);
+    ASSERT_TRUE(q.Locate("A", {3}));
+    q.Edit();
+    q.FieldByName("N").SetAsString("tres");
+    q.Post();
+    EXPECT_EQ(Contents(), "1/10/one;2/20/two;2/21/twob;3/30/tres;");
+}
+
+TEST_F(Datasets, AnUpdateThatTouchesTwinRowsFailsAfterApplyingTheChange)
+{
+    testbed::RunIsql(path, "INSERT INTO L VALUES (3, 30, NULL, NULL);");
+    db::Query q(connection);
+    OpenAll(q);
+    ASSERT_TRUE(q.Locate("A", {3}));
+
+    // Nothing changed: nothing is written, so the twin does not matter.
+    q.Edit();
+    q.FieldByName("N").SetAsString("");
+    q.FieldByName("N").Clear();
+    EXPECT_NO_THROW(q.Post());
+
+    q.Edit();
+    q.FieldByName("N").SetAsString("both");
+    try {
+        q.Post();
+        FAIL() << "the update of twin rows was accepted";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "2 record(s) updated. Only one record should have been updated.");
+    }
+    EXPECT_EQ(Contents(), "1/10/one;2/20/two;2/21/twob;3/30/both;3/30/both;");
+}
+
+TEST_F(Datasets, TextLongerThanItsCharColumnIsRejectedByTheDatabaseAtPost)
+{
+    db::Query q(connection);
+    OpenAll(q);
+    q.Insert();
+    q.FieldByName("A").SetAsInteger(6);
+    q.FieldByName("N").SetAsString("much too long");  // the field accepts it
+    try {
+        q.Post();
+        FAIL() << "the database accepted a text longer than CHAR(5)";
+    } catch (const db::DatabaseError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message,
+                  "SQL Error: Dynamic SQL Error SQL error code = -303 arithmetic exception, numeric overflow, or "
+                  "string truncation string right truncation expected length 5, actual 13. Error Code: -303. "
+                  "Incompatible column/host variable data type");
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        EXPECT_NE(e.StatementText().find("INSERT INTO \"L\""), std::string::npos);
+    }
+    EXPECT_EQ(q.State(), db::DatasetState::Insert);
+    q.Cancel();
+    EXPECT_EQ(q.RecordCount(), 4);
+    EXPECT_EQ(Contents(), "1/10/one;2/20/two;2/21/twob;3/30/;");
+}
+
+TEST_F(Datasets, ClosingCancelsAndNavigatingPosts)
+{
+    db::Query q(connection);
+    OpenAll(q);
+    q.Insert();
+    q.FieldByName("A").SetAsInteger(7);
+    q.Close();
+    q.Open();
+    q.Edit();
+    q.FieldByName("N").SetAsString("gone");
+    q.Close();
+    EXPECT_EQ(Contents(), "1/10/one;2/20/two;2/21/twob;3/30/;");
+
+    q.Open();
+    q.Edit();
+    q.FieldByName("N").SetAsString("kept");
+    q.Next();  // posts first
+    EXPECT_EQ(q.State(), db::DatasetState::Browse);
+    EXPECT_EQ(Contents(), "1/10/kept;2/20/two;2/21/twob;3/30/;");
+
+    EXPECT_THROW(q.FieldByName("N").SetAsString("x"), Error);  // not editing
+}
+
+TEST_F(Datasets, ParametersConvertToTheColumnsOwnType)
+{
+    db::Query q(connection);
+    // A date-time parameter against a DATE column compares as a date.
+    q.SqlAdd("SELECT * FROM L WHERE D = :Par0 AND N = :Par1 AND A = :Par2");
+    q.ParamAsDateTime(0, DateTime::FromDateAndTime({2022, 3, 6}, {10, 0, 0, 0}));
+    q.ParamAsString(1, "two");
+    q.ParamAsInteger(2, 2);
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName("B").AsInteger(), 20);
+
+    db::Query del(connection);
+    del.SqlAdd("DELETE FROM L");
+    del.SqlAdd("WHERE A = :Par0");
+    del.ParamAsInteger(0, 2);
+    del.ExecSql();
+    EXPECT_EQ(Contents(), "1/10/one;3/30/;");
+}
+
+TEST_F(Datasets, TableDatasetOpensEveryRowOfTheNamedTable)
+{
+    db::Table t(connection);
+    EXPECT_THROW(t.Open(), Error);
+    t.SetTableName("l");
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), 4);
+    ASSERT_TRUE(t.Locate("A;B", {2, 21}));
+    t.Edit();
+    t.FieldByName("N").SetAsString("tb");
+    t.Post();
+    t.Insert();
+    t.FieldByName("A").SetAsInteger(4);
+    t.Post();
+    EXPECT_EQ(Contents(), "1/10/one;2/20/two;2/21/tb;3/30/;4//;");
+}
+
+TEST_F(Datasets, CatalogueListsTablesAndColumnsAndFollowsSchemaChanges)
+{
+    const auto tables = connection.GetTableNames();
+    EXPECT_NE(std::find(tables.begin(), tables.end(), "L"), tables.end());
+    EXPECT_NE(std::find(tables.begin(), tables.end(), "RDB$RELATIONS"), tables.end());
+    EXPECT_EQ(connection.GetColumnNames("l"), (std::vector<std::string>{"A", "B", "N", "D"}));
+    EXPECT_TRUE(connection.GetColumnNames("missing").empty());
+
+    db::Query q(connection);
+    OpenAll(q);  // prepared before the change
+    q.Close();
+    db::Query alter(connection);
+    alter.SqlAdd("Alter Table l ADD liberado CHAR(1)");
+    alter.ExecSql();
+    EXPECT_EQ(connection.GetColumnNames("L"), (std::vector<std::string>{"A", "B", "N", "D", "LIBERADO"}));
+    OpenAll(q);
+    EXPECT_NO_THROW(q.FieldByName("LIBERADO"));
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The working database's StatusLista, made by the project's own script, used
+// the way the list run uses it.
+class StatusLista : public DbFixture {
+protected:
+    void SetUp() override
+    {
+        MakeDatabase(ReadFile(testbed::SourceRoot() + "/sql/Quivora.sql"));
+        id = &status.DeclareField("ID", db::FieldKind::Integer);
+        id->Key = true;
+        id->ReadOnly = true;
+        status.DeclareField("IDVENDEDOR", db::FieldKind::Integer);
+        status.DeclareField("DATASAIDA", db::FieldKind::Date);
+        status.DeclareField("LISTAFINALIZADA", db::FieldKind::Text, 1);
+        status.DeclareField("HORAINICIO", db::FieldKind::Time);
+        status.DeclareField("HORAFIM", db::FieldKind::Time);
+    }
+
+    void LookUp(const DateTime& start)
+    {
+        status.SqlClear();
+        status.SqlAdd("SELECT * FROM StatusLista");
+        status.SqlAdd("WHERE");
+        status.SqlAdd("IdVendedor = :Par0 and");
+        status.SqlAdd("DataSaida  = :Par1 and");
+        status.SqlAdd("HoraInicio = :Par2");
+        status.ParamAsInteger(0, 12);
+        status.ParamAsDateTime(1, day);
+        status.ParamAsDateTime(2, start);
+        status.Open();
+    }
+
+    DateTime Insert(const DateTime& start)
+    {
+        status.Insert();
+        status.FieldByName("IdVendedor").SetAsInteger(12);
+        status.FieldByName("DataSaida").SetAsDateTime(day);
+        status.FieldByName("HoraInicio").SetAsDateTime(start);
+        status.FieldByName("ListaFinalizada").SetAsString("N");
+        status.Post();
+        return status.FieldByName("HoraInicio").AsDateTime();
+    }
+
+    db::Query status{connection};
+    db::Field* id = nullptr;
+    const DateTime day = DateTime::FromDate(2022, 3, 5);
+};
+
+TEST_F(StatusLista, KeyFieldUpdateMatchesTheStartTimeToTheMillisecond)
+{
+    status.SqlAdd("SELECT * FROM StatusLista");
+    status.SqlAdd("WHERE");
+    status.SqlAdd("IdVendedor = :Par0");
+    status.ParamAsInteger(0, 12);
+    status.Open();
+    const DateTime start = Insert(DateTime::FromTime(10, 11, 12, 345));
+    EXPECT_EQ(start, DateTime::FromTime(10, 11, 12, 345));
+    EXPECT_FALSE(id->IsNull());  // the database numbered the row
+    Insert(DateTime::FromTime(10, 11, 12, 345));  // an identical twin but for its ID
+
+    LookUp(DateTime::FromTime(10, 11, 12, 346));
+    EXPECT_EQ(status.RecordCount(), 0);
+    LookUp(start);
+    ASSERT_EQ(status.RecordCount(), 2);
+    const int firstId = status.FieldByName("ID").AsInteger();
+    status.Edit();
+    status.FieldByName("HoraFim").SetAsDateTime(DateTime::FromTime(10, 12, 0, 1));
+    status.FieldByName("ListaFinalizada").SetAsString("S");
+    status.Post();  // by its key: exactly one row
+
+    db::Query check(connection);
+    check.SqlAdd("SELECT ID, HORAFIM FROM StatusLista WHERE LISTAFINALIZADA = 'S'");
+    check.Open();
+    ASSERT_EQ(check.RecordCount(), 1);
+    EXPECT_EQ(check.FieldByName("ID").AsInteger(), firstId);
+    EXPECT_EQ(check.FieldByName("HORAFIM").AsDateTime(), DateTime::FromTime(10, 12, 0, 1));
+}
+
+TEST_F(StatusLista, PersistentFieldsBindByNameAndGuardTheKey)
+{
+    status.SqlAdd("SELECT ID, IDVENDEDOR FROM StatusLista");
+    try {
+        status.Open();
+        FAIL() << "opened without every declared column";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "Field 'DATASAIDA' not found");
+    }
+    status.SqlClear();
+    status.SqlAdd("SELECT S.*, 1 AS EXTRA FROM StatusLista S");
+    status.Open();
+    EXPECT_EQ(&status.FieldByName("idvendedor"), &status.FieldByName("IDVENDEDOR"));
+    EXPECT_THROW(status.FieldByName("EXTRA"), Error);
+    status.Insert();
+    EXPECT_THROW(status.FieldByName("ID").SetAsInteger(5), Error);
+    status.Cancel();
+}
+
+}  // namespace

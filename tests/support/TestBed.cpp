@@ -1,0 +1,149 @@
+#include "TestBed.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace testbed {
+
+namespace {
+
+std::string Escape(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    return out;
+}
+
+std::string ShellQuote(const std::string& s)
+{
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    return out + "'";
+}
+
+// Runs isql-fb on a script file; output and exit code come back.
+std::string RunScript(const std::string& script, int& exitCode)
+{
+    static std::atomic<int> scripts{0};
+    const fs::path file = fs::path("/tmp/quivora-tests") /
+                          ("script-" + std::to_string(::getpid()) + "-" + std::to_string(scripts++) + ".sql");
+    fs::create_directories(file.parent_path());
+    {
+        std::ofstream out(file);
+        out << script;
+    }
+    const std::string command = "isql-fb -q -b -i " + ShellQuote(file.string()) + " 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) throw std::runtime_error("cannot run isql-fb");
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
+    const int status = pclose(pipe);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    fs::remove(file);
+    return output;
+}
+
+void OpenToServer(const fs::path& path)
+{
+    // Both the server (user firebird) and the test process must reach the file.
+    ::chmod(path.c_str(), 0666);
+}
+
+}  // namespace
+
+void EnsureCredentials()
+{
+    setenv("ISC_USER", "SYSDBA", 0);
+    setenv("ISC_PASSWORD", "kqtzvw83", 0);
+}
+
+std::string User()
+{
+    EnsureCredentials();
+    return std::getenv("ISC_USER");
+}
+
+std::string Password()
+{
+    EnsureCredentials();
+    return std::getenv("ISC_PASSWORD");
+}
+
+std::string ScratchDir()
+{
+    static std::atomic<int> counter{0};
+    const fs::path base = "/tmp/quivora-tests";
+    fs::create_directories(base);
+    ::chmod(base.c_str(), 01777);
+    std::string name = std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+        name += std::string("-") + info->test_suite_name() + "." + info->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    const fs::path dir = base / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ::chmod(dir.c_str(), 0777);
+    return dir.string();
+}
+
+void CreateDatabase(const std::string& path, const std::string& sql)
+{
+    EnsureCredentials();
+    fs::remove(path);
+    const std::string script = "SET SQL DIALECT 3;\nCREATE DATABASE '" + Escape(path) + "' USER '" + Escape(User()) +
+                               "' DEFAULT CHARACTER SET LATIN1;\n" + sql + "\nCOMMIT;\n";
+    int code = 0;
+    const std::string output = RunScript(script, code);
+    if (code != 0) throw std::runtime_error("creating " + path + " failed:\n" + output);
+    OpenToServer(path);
+}
+
+std::string RunIsql(const std::string& database, const std::string& sql)
+{
+    const std::string script = "CONNECT '" + Escape(database) + "';\n" + sql + "\nCOMMIT;\n";
+    int code = 0;
+    const std::string output = RunScript(script, code);
+    if (code != 0) throw std::runtime_error("isql-fb on " + database + " failed:\n" + output);
+    return output;
+}
+
+bool ServerReachable()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0) return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(3050);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(s);
+    return ok;
+}
+
+std::string ServerLocator(const std::string& path) { return "localhost/3050:" + path; }
+
+std::string SourceRoot() { return QUIVORA_SOURCE_ROOT; }
+
+}  // namespace testbed
