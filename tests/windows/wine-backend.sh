@@ -4,7 +4,8 @@
 # the process, the drawn window found by its title and screenshotted while
 # held at the end of its show handler, the error box's text (non-ASCII
 # included) and the wait until it is closed, an exception leaving the show
-# handler, and a non-ASCII run parameter read from the wide command line.
+# handler, closing the window, and a non-ASCII run parameter read from the
+# wide command line.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -73,6 +74,12 @@ echo "== an exception leaving the show handler reaches the caller of Run" >&2
 QUIVORA_CHECK=throw WineRun "$checks/BackendCheck.exe" >"$work/out" 2>&1
 Expect "exit code of the throw mode" 3 $?
 Expect "output of the throw mode" "caught: boom" "$(tr -d '\r' <"$work/out")"
+
+echo "== closing the window (Alt+F4) requests the end; the handler finishes first" >&2
+QUIVORA_CHECK=close WineRun "$checks/BackendCheck.exe" >"$work/out" 2>&1 &
+pid=$!
+if WaitForExit "$pid" 30; then Expect "exit code of the close mode" 0 "$EXIT_CODE"; else Fail "close mode did not end"; fi
+grep '^FAIL' "$work/out" >&2 && Fail "checks of the close mode"
 
 echo "== the run parameter from the wide command line" >&2
 argument='12|05/03/2022|ação ü€'

@@ -57,7 +57,10 @@ public:
 
     void Run() override
     {
-        if (window_ && !shown_) {
+        if (!window_) {
+            return;  // nothing would ever end a loop without its window
+        }
+        if (!shown_) {
             ShowWindow(window_.get(), SW_SHOW);
             // Paint the frame and the label now, so the text is on screen before
             // the show handler starts work that may not let messages through.

@@ -7,6 +7,8 @@
 //   error     show an error box with a non-ASCII text, end once it is closed
 //   argument  print the first argument as hexadecimal UTF-8 bytes
 //   throw     throw from the show handler; exit 3 when Run passes it on
+//   close     close the window (Alt+F4) during the show handler: the end is
+//             requested, the window stays until the handler is done
 #include <windows.h>
 
 #include <cstdio>
@@ -208,6 +210,24 @@ int RunThrowCheck()
     return 0;
 }
 
+int RunCloseCheck()
+{
+    auto application = ui::CreateWin32Application();
+    ui::MainWindowSettings settings;
+    settings.caption = "Quivora";
+    bool stillThere = false;
+    application->CreateMainWindow(settings, [&] {
+        HWND window = OwnTopWindow();
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        Check(application->Terminated(), "closing requests the end");
+        application->ProcessMessages();
+        stillThere = IsWindow(window) && IsWindowVisible(window);
+    });
+    application->Run();
+    Check(stillThere, "the window stays while the handler runs");
+    return failures == 0 ? 0 : 1;
+}
+
 int RunArgumentCheck(int argc, char** argv)
 {
     for (unsigned char c : ui::FirstArgument(argc, argv)) {
@@ -233,9 +253,12 @@ int main(int argc, char** argv)
     if (check == "throw") {
         return RunThrowCheck();
     }
+    if (check == "close") {
+        return RunCloseCheck();
+    }
     if (check == "argument") {
         return RunArgumentCheck(argc, argv);
     }
-    std::printf("QUIVORA_CHECK must be window, error or argument\n");
+    std::printf("QUIVORA_CHECK must be window, error, throw, close or argument\n");
     return 2;
 }
