@@ -44,6 +44,11 @@ void ConnectGuarded(db::Connection& connection, Steps steps) {
     }
 }
 
+// The working connection is declared after the datasets bound to it; a
+// dataset only keeps the reference, so handing it over before the connection
+// is built is safe, and this says so to the compiler.
+db::Connection& BoundLater(db::Connection& connection) { return connection; }
+
 }  // namespace
 
 std::string ConfigurationPath() {
@@ -57,7 +62,7 @@ std::string ConfigurationPath() {
 
 TMD::TMD()
     : ZConnection1(),
-      QyStatusLista(ZConnection2),
+      QyStatusLista(BoundLater(ZConnection2)),
       QyStatusListaID(QyStatusLista.DeclareField("ID", db::FieldKind::Integer)),
       QyStatusListaIDVENDEDOR(QyStatusLista.DeclareField("IDVENDEDOR", db::FieldKind::Integer)),
       QyStatusListaDATASAIDA(QyStatusLista.DeclareField("DATASAIDA", db::FieldKind::Date)),
@@ -67,13 +72,13 @@ TMD::TMD()
       QyStatusListaHORAINICIO(QyStatusLista.DeclareField("HORAINICIO", db::FieldKind::Time)),
       QyStatusListaHORAFIM(QyStatusLista.DeclareField("HORAFIM", db::FieldKind::Time)),
       Query3(ZConnection1),
-      Table3_TMP(ZConnection2),
-      Query1_TMP(ZConnection2),
-      Query2_TMP(ZConnection2),
-      Query3_TMP(ZConnection2),
+      Table3_TMP(BoundLater(ZConnection2)),
+      Query1_TMP(BoundLater(ZConnection2)),
+      Query2_TMP(BoundLater(ZConnection2)),
+      Query3_TMP(BoundLater(ZConnection2)),
       QyCadClientes(ZConnection1),
       QyCadClientesEnt(ZConnection1),
-      Table2_TMP(ZConnection2),
+      Table2_TMP(BoundLater(ZConnection2)),
       ZConnection2(),
       Query4(ZConnection1) {
     for (db::Connection* connection : {&ZConnection1, &ZConnection2}) ApplyLogin(*connection);

@@ -151,11 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"07/03/5", true, 2005, 3, 7}, DateCase{"07/03/0075", true, 75, 3, 7},
                     DateCase{"07/03/175", true, 175, 3, 7}, DateCase{"29/02/2024", true, 2024, 2, 29},
                     DateCase{"0007/0003/2022", true, 2022, 3, 7}, DateCase{"31/12/9999", true, 9999, 12, 31},
-                    DateCase{"31/02/2022", false}, DateCase{"29/02/2023", false}, DateCase{"00/03/2022", false},
-                    DateCase{"07/13/2022", false}, DateCase{"07/03/10000", false}, DateCase{"", false},
-                    DateCase{"07", false}, DateCase{"07/03/2022 10:00", false}, DateCase{"07-03-2022", false},
-                    DateCase{"07/03/2022x", false}, DateCase{"2022-03-07", false}, DateCase{"07//2022", false},
-                    DateCase{"07/03/2022//", false}, DateCase{"00007/03/2022", false}, DateCase{"07/03/0000", false}));
+                    DateCase{"31/02/2022", false, 0, 0, 0}, DateCase{"29/02/2023", false, 0, 0, 0}, DateCase{"00/03/2022", false, 0, 0, 0},
+                    DateCase{"07/13/2022", false, 0, 0, 0}, DateCase{"07/03/10000", false, 0, 0, 0}, DateCase{"", false, 0, 0, 0},
+                    DateCase{"07", false, 0, 0, 0}, DateCase{"07/03/2022 10:00", false, 0, 0, 0}, DateCase{"07-03-2022", false, 0, 0, 0},
+                    DateCase{"07/03/2022x", false, 0, 0, 0}, DateCase{"2022-03-07", false, 0, 0, 0}, DateCase{"07//2022", false, 0, 0, 0},
+                    DateCase{"07/03/2022//", false, 0, 0, 0}, DateCase{"00007/03/2022", false, 0, 0, 0}, DateCase{"07/03/0000", false, 0, 0, 0}));
 
 TEST(TableNameTest, AdmitsOnlyLettersDigitsAndUnderscore) {
     for (const char* safe : {"", "12", "007", "A1_B", "abc_XYZ_09"}) EXPECT_TRUE(IsTableNameSafe(safe)) << safe;
