@@ -13,8 +13,9 @@
 --   1006 customer 5  recorded with an empty seller: belongs to nobody
 --   1007 customer 5  two seller rows for JOSE; an item line number repeated
 -- Seller 12 also has 1010 (06/03/2022) and 1020 (04/03/2022).
--- Unpaid invoices of customer 1: 901 and 904 (listed), 902 paid, 903 issued
--- the day before the delivery date, 907 paid in full but not marked.
+-- Unpaid invoices of customer 1: 901, 904 and 907 (listed; 907 paid in full
+-- but not marked), 902 paid, 903 issued the day before the delivery date.
+-- Customer 2: 905, 908 and 1002 (listed); 906 belongs to a customer of no sale.
 
 -- Sellers. CHAR: the name reads back without its trailing blanks.
 CREATE TABLE cadvendedoresbrantova (
@@ -173,6 +174,11 @@ INSERT INTO CtrlFaturamento VALUES (904, 1, '2022-03-03 18:45:00', 100, NULL, 13
 INSERT INTO CtrlFaturamento VALUES (905, 2, '2022-02-20 00:00:00', 0.1, NULL, NULL, '');
 INSERT INTO CtrlFaturamento VALUES (906, 6, '2022-02-20 00:00:00', 70, NULL, 0, 'N');
 INSERT INTO CtrlFaturamento VALUES (907, 1, '2022-03-02 00:00:00', 50, '2022-03-02', 50, 'N');
+-- Equal amounts, but 0.1 is not exact in single precision: a tiny balance.
+INSERT INTO CtrlFaturamento VALUES (908, 2, '2022-02-21 00:00:00', 0.1, '2022-02-22', 0.1, 'N');
+-- Sale 1002 of the delivery date itself was invoiced earlier: the purge of
+-- that date takes this pending row away with the sale.
+INSERT INTO CtrlFaturamento VALUES (1002, 2, '2022-03-02 10:00:00', 457.5, NULL, 0, 'N');
 
 INSERT INTO CadClientes VALUES (1, 'João Ação', 'Padaria Ação', '123.456.789-09');
 INSERT INTO CadClientes VALUES (2, 'Maria da Conceição', '   ', '12.345.678/0001-95');

@@ -1,0 +1,60 @@
+#pragma once
+// An end-to-end test bed: a scratch folder holding a fresh sample source
+// database (VENDAS.FDB), a fresh working database (Quivora.FDB) and a
+// configuration file for them, the real executable run headless against it,
+// and SQL on either database while the program is not running.
+#include <string>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace e2e {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string errorText;  // what the headless error box wrote
+};
+
+// One row as text: each value read as text, NULL as "<null>".
+using Row = std::vector<std::string>;
+inline const char* const Null = "<null>";
+
+enum class Engine { Embedded, Server };
+
+// Whether the Firebird server answers on localhost:3050.
+bool ServerIsRunning();
+
+class Workspace {
+public:
+    explicit Workspace(Engine engine = Engine::Embedded);
+    ~Workspace();
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    const std::string& Folder() const { return folder_; }
+
+    // Replaces the source database by a fresh copy of the sample.
+    void RecreateSource();
+
+    RunResult Run(const std::string& runParameter) const;
+
+    void ExecSource(const std::string& sql) const;
+    void ExecWorking(const std::string& sql) const;
+    // Rows of a query on the working database; columns are read by name.
+    std::vector<Row> QueryWorking(const std::string& sql, const std::vector<std::string>& columns) const;
+    // The single value of a query whose column is named V, as text.
+    std::string ValueWorking(const std::string& sql) const;
+    // The same read as a floating-point number.
+    double FloatWorking(const std::string& sql) const;
+
+private:
+    void Attach(db::Connection& connection, const std::string& file) const;
+    void Exec(const std::string& file, const std::string& sql) const;
+
+    Engine engine_;
+    std::string folder_;
+};
+
+}  // namespace e2e
