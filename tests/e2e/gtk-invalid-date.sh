@@ -1,0 +1,69 @@
+#!/bin/bash
+# The GTK window on a private X server with real databases: the purge with the
+# date 31/02/2022 shows "'31/02/2022' is not a valid date." in the error box,
+# the program waits while the box is open and ends with exit code 1 once it
+# is closed. The box's text is read through the accessibility bus.
+#
+#   gtk-invalid-date.sh QUIVORA_EXECUTABLE SOURCE_ROOT
+set -u
+quivora=$1
+root=$2
+
+# The program and the reader must share one session bus, which the
+# accessibility bus is found through.
+if [ -z "${QUIVORA_E2E_BUS:-}" ]; then
+    export QUIVORA_E2E_BUS=1
+    exec dbus-run-session -- bash "$0" "$@"
+fi
+
+source "$root/tests/ui/xvfb-lib.sh"
+source "$root/tests/ui/check-lib.sh"
+
+if ! /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null; then
+    echo "FAIL: the box's text cannot be read: install python3-gi, gir1.2-atspi-2.0 and at-spi2-core" >&2
+    exit 1
+fi
+
+XvfbStart || exit 1
+work=$(mktemp -d)
+trap 'XvfbStop; rm -rf "$work"' EXIT
+
+"$root/scripts/create-sample-source" "$work" >/dev/null || exit 1
+"$root/scripts/create-working-db" "$work" >/dev/null || exit 1
+cat >"$work/ConnectionDefs_Darvex.ini" <<INI
+[FireBird]
+Database=$work/VENDAS.FDB
+HostName=
+INI
+export QUIVORA_CONFIG=$work/ConnectionDefs_Darvex.ini
+unset QUIVORA_HEADLESS NO_AT_BRIDGE
+# GTK only talks to the accessibility bus when asked to.
+export GTK_MODULES=${GTK_MODULES:+$GTK_MODULES:}gail:atk-bridge
+title=$(basename "$quivora")
+title=${title%%.*}
+
+"$quivora" "12|31/02/2022|DELETE" 2>"$work/stderr" &
+pid=$!
+if box=$(XvfbWaitWindow "$title" DIALOG 30); then
+    XvfbScreenshot e2e-invalid-date.png
+    if texts=$(/usr/bin/python3 "$root/tests/e2e/read-error-box.py" 20); then
+        Expect "text of the error box" "'31/02/2022' is not a valid date." "$(printf '%s\n' "$texts" | head -n 1)"
+    else
+        Fail "the error box's text could not be read through the accessibility bus"
+    fi
+    sleep 1
+    kill -0 "$pid" 2>/dev/null || Fail "the program ended while the error box was open"
+    XvfbPressReturn "$box" || Fail "could not press Return on the box"
+    if WaitForExit "$pid" 20; then
+        Expect "exit code after the error box" 1 "$EXIT_CODE"
+    else
+        Fail "the program did not end after the error box was closed"
+    fi
+else
+    Fail "no error box titled $title"
+    kill "$pid" 2>/dev/null
+fi
+Expect "standard error of the GTK run" "" "$(cat "$work/stderr")"
+
+[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
+[ "$FAILURES" -eq 0 ]
