@@ -37,8 +37,6 @@ HostName=
 INI
 export QUIVORA_CONFIG=$work/ConnectionDefs_Darvex.ini
 unset QUIVORA_HEADLESS NO_AT_BRIDGE
-# GTK only talks to the accessibility bus when asked to.
-export GTK_MODULES=${GTK_MODULES:+$GTK_MODULES:}gail:atk-bridge
 title=$(basename "$quivora")
 title=${title%%.*}
 
