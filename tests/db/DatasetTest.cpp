@@ -134,6 +134,33 @@ TEST_F(Datasets, InsertedRowsJoinTheResultWhereTheyWereInserted)
     EXPECT_TRUE(q.Locate("A", {8}));
 }
 
+TEST_F(Datasets, ManyInsertsAtOnePlaceKeepTheirOrderAndStayLocatable)
+{
+    db::Query q(connection);
+    OpenAll(q);
+    ASSERT_TRUE(q.Locate("A", {2}));
+    // Each insert goes before the previous one: enough to use up the room
+    // between two neighbours many times over.
+    for (int i = 0; i < 60; ++i) {
+        q.Insert();
+        q.FieldByName("A").SetAsInteger(100 + i);
+        q.FieldByName("B").SetAsInteger(i);
+        q.Post();
+    }
+    EXPECT_EQ(q.RecordCount(), 64);
+    std::string order;
+    for (q.First(); !q.Eof(); q.Next()) order += q.FieldByName("A").AsString() + ",";
+    std::string expected = "1,";
+    for (int i = 59; i >= 0; --i) expected += std::to_string(100 + i) + ",";
+    EXPECT_EQ(order, expected + "2,2,3,");
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_TRUE(q.Locate("A;B", {100 + i, i})) << i;
+        EXPECT_EQ(q.FieldByName("B").AsInteger(), i);
+    }
+    ASSERT_TRUE(q.Locate("A", {2}));
+    EXPECT_EQ(q.FieldByName("N").AsString(), "two");
+}
+
 TEST_F(Datasets, PostingAnInsertWritesEveryColumnAtOnce)
 {
     db::Query q(connection);
