@@ -29,8 +29,9 @@ else
 fi
 Expect "standard error of an unknown action" "" "$(cat "$work/stderr")"
 
-echo "== invalid date with DELETE: error box over the window, exit 1 once closed" >&2
-"$quivora" "12|31/02/2022|DELETE" 2>"$work/stderr" &
+echo "== seller code that is no number with INSERT: error box over the window, exit 1 once closed" >&2
+# (The purge's invalid date, with the box's exact text, is an end-to-end test.)
+"$quivora" "A1_B|05/03/2022|INSERT" 2>"$work/stderr" &
 pid=$!
 if box=$(XvfbWaitWindow "$title" DIALOG 30); then
     if main=$(XvfbFindWindow Quivora UTILITY); then
