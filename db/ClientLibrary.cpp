@@ -27,10 +27,32 @@ std::wstring Widen(const std::string& utf8)
     return out;
 }
 
+// The system's own words for an error code, so the user reads "The specified
+// module could not be found" rather than a bare number.
+std::string SystemMessage(DWORD code)
+{
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message;
+    if (n > 0 && text) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+        message.resize(static_cast<std::size_t>(size));
+        WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), message.data(), size, nullptr, nullptr);
+    }
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
+                                message.back() == '.'))
+        message.pop_back();
+    const std::string number = "system error " + std::to_string(code);
+    return message.empty() ? number : message + " (" + number + ")";
+}
+
 Handle Open(const std::string& name, std::string& why)
 {
     Handle h = LoadLibraryW(Widen(name).c_str());
-    if (!h) why = "system error " + std::to_string(GetLastError());
+    if (!h) why = SystemMessage(GetLastError());
     return h;
 }
 
