@@ -1,5 +1,7 @@
 #include "data/IniFile.h"
 
+#include "db/Latin1.h"
+
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -33,20 +35,7 @@ bool IsValidUtf8(const std::string& text) {
 
 // Configuration files written on Windows are in the ANSI code page; a file
 // that is not UTF-8 is read as Latin-1 so a path with accents survives.
-std::string ToUtf8(const std::string& text) {
-    if (IsValidUtf8(text)) return text;
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (unsigned char c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+std::string ToUtf8(const std::string& text) { return IsValidUtf8(text) ? text : db::Latin1ToUtf8(text); }
 
 }  // namespace
 

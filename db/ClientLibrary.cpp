@@ -8,6 +8,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <clocale>
 #include <dlfcn.h>
 #endif
 
@@ -63,8 +64,19 @@ void* Symbol(Handle h, const char* name)
 #else
 using Handle = void*;
 
+// The client converts a UTF-8 file name to the character set of the C
+// library's character type, which is plain ASCII until someone sets it: any
+// accent in a database path would then fail to attach. UTF-8 is the file
+// system's own encoding here, so the character type is fixed to it; numbers
+// and dates do not depend on this category.
+void UseUtf8CharacterType()
+{
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C.utf8");
+}
+
 Handle Open(const std::string& name, std::string& why)
 {
+    UseUtf8CharacterType();
     Handle h = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h) {
         const char* e = dlerror();

@@ -2,6 +2,8 @@
 // connecting both databases, and the upkeep of the seller's working tables.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -187,6 +189,20 @@ TEST_F(DataModuleTest, HostNameGoesThroughTheServer) {
     md.Query1_TMP.SqlAdd("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
     md.Query1_TMP.Open();
     EXPECT_EQ(md.Query1_TMP.FieldByName("MON$REMOTE_PROTOCOL").AsString().substr(0, 4), "TCPv");
+}
+
+TEST_F(DataModuleTest, ConfigurationWrittenInLatin1KeepsItsAccents) {
+    // A file saved in the Windows ANSI code page: "Ação" is not UTF-8 there.
+    const std::string folder = folder_->Path() + "/A\xC3\xA7\xC3\xA3o";
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    CreateDatabase(folder + "/VENDAS.FDB", "");
+    CreateWorkingDatabase(folder);
+    WriteConfig("[FireBird]\r\nDatabase = " + folder_->Path() + "/A\xE7\xE3o/VENDAS.FDB\r\n");
+    TMD md;
+    md.DataModuleCreate();
+    EXPECT_EQ(md.ZConnection1.Database, folder + "/VENDAS.FDB");
+    EXPECT_EQ(md.ZConnection2.Database, folder + "/Quivora.FDB");
+    EXPECT_TRUE(md.ZConnection2.Connected());
 }
 
 TEST_F(DataModuleTest, FirstStartCreatesTheFiveTablesAndASecondChangesNothing) {
