@@ -47,14 +47,7 @@ if box=$(XvfbWaitWindow "$title" DIALOG 30); then
     # The box's text is the error's message with its full stop.
     xdotool getwindowname "$box" >/dev/null || Fail "the box has no name"
     XvfbInkBox "$XVFB_ARTIFACTS/quivora-error-box.png" "$box" >/dev/null || Fail "nothing drawn in the box"
-    sleep 1
-    kill -0 "$pid" 2>/dev/null || Fail "the program ended while the error box was open"
-    XvfbPressReturn "$box" || Fail "could not press Return on the box"
-    if WaitForExit "$pid" 20; then
-        Expect "exit code after the error box" 1 "$EXIT_CODE"
-    else
-        Fail "the program did not end after the error box was closed"
-    fi
+    CloseBoxAndExpectExit "$pid" "$box"
 else
     Fail "no error box titled $title"
     kill "$pid" 2>/dev/null

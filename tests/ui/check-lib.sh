@@ -36,3 +36,17 @@ CheckLabelCentred() {
         Fail "$png: text ${inkW}x${inkH}+${inkX}+${inkY} is not centred in ${width}x${height}"
     fi
 }
+
+# CloseBoxAndExpectExit PID BOX_ID: the process waits while the error box is
+# open, and ends with exit code 1 once Return closed the box.
+CloseBoxAndExpectExit() {
+    local pid=$1 box=$2
+    sleep 1
+    kill -0 "$pid" 2>/dev/null || Fail "the process ended while the error box was open"
+    XvfbPressReturn "$box" || Fail "could not press Return on the box"
+    if WaitForExit "$pid" 20; then
+        Expect "exit code after the error box" 1 "$EXIT_CODE"
+    else
+        Fail "the process did not end after the error box was closed"
+    fi
+}

@@ -13,20 +13,6 @@ XvfbStart || exit 1
 work=$(mktemp -d)
 trap 'XvfbStop; rm -rf "$work"' EXIT
 
-# CloseBoxAndExpectExit PID BOX_ID: the process waits while the box is open,
-# and ends with exit code 1 once Return closed it.
-CloseBoxAndExpectExit() {
-    local pid=$1 box=$2
-    sleep 1
-    kill -0 "$pid" 2>/dev/null || Fail "the process ended while the error box was open"
-    XvfbPressReturn "$box" || Fail "could not press Return on the box"
-    if WaitForExit "$pid" 20; then
-        Expect "exit code after the error box" 1 "$EXIT_CODE"
-    else
-        Fail "the process did not end after the error box was closed"
-    fi
-}
-
 echo "== an error in onShow: box over the window, then exit 1" >&2
 "$driver" error "'31/02/2022' is not a valid date." 2>"$work/stderr" &
 pid=$!
