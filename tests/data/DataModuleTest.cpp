@@ -13,15 +13,15 @@
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
 #include "db/Error.h"
-#include "support/TestSupport.h"
+#include "TestBed.h"
 
 namespace {
 
 db::Connection& Attach(db::Connection& connection, const std::string& database) {
     connection.HostName = "";
     connection.Database = database;
-    connection.User = TestUser();
-    connection.Password = TestPassword();
+    connection.User = testbed::User();
+    connection.Password = testbed::Password();
     return connection;
 }
 
@@ -69,8 +69,8 @@ std::string SchemaFingerprint(const std::string& database) {
 class DataModuleTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::make_unique<ScratchFolder>("data");
-        config_ = folder_->Path() + "/ConnectionDefs_Darvex.ini";
+        folder_ = testbed::ScratchDir();
+        config_ = folder_ + "/ConnectionDefs_Darvex.ini";
         setenv("QUIVORA_CONFIG", config_.c_str(), 1);
         SetRunParameter("12|05/03/2022|INSERT");
     }
@@ -80,12 +80,12 @@ protected:
         SetRunParameter("");
     }
 
-    std::string Source() const { return folder_->Path() + "/VENDAS.FDB"; }
-    std::string Working() const { return folder_->Path() + "/Quivora.FDB"; }
+    std::string Source() const { return folder_ + "/VENDAS.FDB"; }
+    std::string Working() const { return folder_ + "/Quivora.FDB"; }
 
     void CreateDatabases() {
-        CreateDatabase(Source(), "");
-        CreateWorkingDatabase(folder_->Path());
+        testbed::CreateDatabase(Source(), "");
+        testbed::CreateWorkingDatabase(folder_);
     }
 
     void WriteConfig(const std::string& text) { std::ofstream(config_) << text; }
@@ -103,7 +103,7 @@ protected:
         return Attach(connection, Working()).GetColumnNames(table);
     }
 
-    std::unique_ptr<ScratchFolder> folder_;
+    std::string folder_;
     std::string config_;
 };
 
@@ -121,7 +121,7 @@ TEST_F(DataModuleTest, NoConfigurationFileMeansNoConnectionAndNoError) {
 }
 
 TEST_F(DataModuleTest, ConnectionFailuresNameTheDatabase) {
-    CreateDatabase(Source(), "");
+    testbed::CreateDatabase(Source(), "");
     struct Case {
         const char* name;
         std::string config;
@@ -134,7 +134,7 @@ TEST_F(DataModuleTest, ConnectionFailuresNameTheDatabase) {
         {"missing working database", "[FIREBIRD]\ndatabase=" + Source() + "\n",
          "Erro de conexão com o banco de dados! " + Working() + " - ", true},
         {"client library that cannot be loaded",
-         "[FireBird]\nDatabase=" + Source() + "\nLibraryLocation=" + folder_->Path() + "/no-such-fbclient.so\n",
+         "[FireBird]\nDatabase=" + Source() + "\nLibraryLocation=" + folder_ + "/no-such-fbclient.so\n",
          "Erro de conexão com o banco de dados! " + Source() + " - ", false},
     };
     for (const Case& c : cases) {
@@ -148,7 +148,7 @@ TEST_F(DataModuleTest, ConnectionFailuresNameTheDatabase) {
             const std::string message = e.what();
             EXPECT_EQ(message.rfind(c.messageStart, 0), 0u) << message;
             EXPECT_GT(message.size(), c.messageStart.size()) << "the cause is missing";
-            EXPECT_EQ(message.find(TestPassword()), std::string::npos) << "the password shows in " << message;
+            EXPECT_EQ(message.find(testbed::Password()), std::string::npos) << "the password shows in " << message;
         }
         EXPECT_EQ(md.ZConnection1.Connected(), c.sourceConnected);
         EXPECT_FALSE(md.ZConnection2.Connected());
@@ -156,7 +156,7 @@ TEST_F(DataModuleTest, ConnectionFailuresNameTheDatabase) {
 }
 
 TEST_F(DataModuleTest, FailedSourceLeavesTheWorkingConnectionUntouched) {
-    WriteConfig("[FireBird]\nDatabase=" + folder_->Path() + "/NOSUCH.FDB\n");
+    WriteConfig("[FireBird]\nDatabase=" + folder_ + "/NOSUCH.FDB\n");
     TMD md;
     EXPECT_THROW(md.DataModuleCreate(), Error);
     EXPECT_EQ(md.ZConnection2.Database, "");
@@ -176,7 +176,7 @@ TEST_F(DataModuleTest, WithoutHostNameBothDatabasesAttachByPath) {
 }
 
 TEST_F(DataModuleTest, HostNameGoesThroughTheServer) {
-    if (!ServerRunning()) GTEST_SKIP() << "the Firebird server on localhost:3050 is not running";
+    if (!testbed::ServerReachable()) GTEST_SKIP() << "the Firebird server on localhost:3050 is not running";
     CreateDatabases();
     WriteConfig("[FireBird]\nHostName=localhost\nDatabase=" + Source() + "\n");
     TMD md;
@@ -193,11 +193,11 @@ TEST_F(DataModuleTest, HostNameGoesThroughTheServer) {
 
 TEST_F(DataModuleTest, ConfigurationWrittenInLatin1KeepsItsAccents) {
     // A file saved in the Windows ANSI code page: "Ação" is not UTF-8 there.
-    const std::string folder = folder_->Path() + "/A\xC3\xA7\xC3\xA3o";
+    const std::string folder = folder_ + "/A\xC3\xA7\xC3\xA3o";
     ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
-    CreateDatabase(folder + "/VENDAS.FDB", "");
-    CreateWorkingDatabase(folder);
-    WriteConfig("[FireBird]\r\nDatabase = " + folder_->Path() + "/A\xE7\xE3o/VENDAS.FDB\r\n");
+    testbed::CreateDatabase(folder + "/VENDAS.FDB", "");
+    testbed::CreateWorkingDatabase(folder);
+    WriteConfig("[FireBird]\r\nDatabase = " + folder_ + "/A\xE7\xE3o/VENDAS.FDB\r\n");
     TMD md;
     md.DataModuleCreate();
     EXPECT_EQ(md.ZConnection1.Database, folder + "/VENDAS.FDB");
@@ -236,7 +236,7 @@ TEST_F(DataModuleTest, FirstStartCreatesTheFiveTablesAndASecondChangesNothing) {
 
 TEST_F(DataModuleTest, OldSalesListGetsBothColumnsAppended) {
     CreateDatabases();
-    ExecuteSql(Working(),
+    testbed::RunIsql(Working(),
                "CREATE TABLE ListaLancamentos12 (numerocli INTEGER, numerovenda INTEGER, datasaida DATE, "
                "dataemissao DATE, contato CHAR(54), observacoes CHAR(240));");
     WriteEmbeddedConfig();
@@ -254,7 +254,7 @@ TEST_F(DataModuleTest, SellerCodeDecidesWhichTablesAreKept) {
                           Case{"12;x|05/03/2022|DELETE", ""}, Case{"+12|05/03/2022|INSERT", ""},
                           Case{"1 2|05/03/2022|INSERT", ""}}) {
         SCOPED_TRACE(c.runParameter);
-        folder_ = std::make_unique<ScratchFolder>("data");
+        folder_ = testbed::ScratchDir();
         CreateDatabases();
         WriteEmbeddedConfig();
         const std::string before = SchemaFingerprint(Working());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Expected.h"
+#include "TestBed.h"
 #include "Workspace.h"
 
 namespace e2e {
@@ -119,7 +120,7 @@ TEST(ListRun, LastPhaseFailureReachesTheUserAndKeepsTheRunOpen) {
 }
 
 TEST(ListRun, ThroughTheFirebirdServer) {
-    if (!ServerIsRunning())
+    if (!testbed::ServerReachable())
         GTEST_SKIP() << "no Firebird server on localhost:3050 (start it with scripts/firebird-server start)";
     Workspace workspace(Engine::Server);
     ExpectSuccess(workspace.Run(InsertOf12));

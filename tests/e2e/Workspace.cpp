@@ -1,9 +1,6 @@
 #include "Workspace.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "TestBed.h"
 #include "db/Connection.h"
 #include "db/Dataset.h"
 
@@ -28,11 +26,6 @@ namespace {
 const char* const SourceFile = "VENDAS.FDB";
 const char* const WorkingFile = "Quivora.FDB";
 constexpr auto RunTimeout = std::chrono::seconds(180);
-
-std::string Setting(const char* variable, const char* defaultValue) {
-    const char* value = std::getenv(variable);
-    return value ? value : defaultValue;
-}
 
 // A shell-free command run: arguments go to the program as they are.
 int Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, const std::string& errFile) {
@@ -95,22 +88,8 @@ private:
 
 }  // namespace
 
-bool ServerIsRunning() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0) return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(3050);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool up = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(s);
-    return up;
-}
-
 Workspace::Workspace(Engine engine) : engine_(engine) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quivora-e2e-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
-    folder_ = pattern;
+    folder_ = testbed::ScratchDir();
     RunScript("create-sample-source", folder_);
     RunScript("create-working-db", folder_);
 
@@ -152,8 +131,8 @@ RunResult Workspace::Run(const std::string& runParameter) const {
 void Workspace::Attach(db::Connection& connection, const std::string& file) const {
     connection.HostName = engine_ == Engine::Server ? "localhost" : "";
     connection.Database = folder_ + "/" + file;
-    connection.User = Setting("ISC_USER", "SYSDBA");
-    connection.Password = Setting("ISC_PASSWORD", "kqtzvw83");
+    connection.User = testbed::User();
+    connection.Password = testbed::Password();
 }
 
 void Workspace::Exec(const std::string& file, const std::string& sql) const {

@@ -23,9 +23,6 @@ inline const char* const Null = "<null>";
 
 enum class Engine { Embedded, Server };
 
-// Whether the Firebird server answers on localhost:3050.
-bool ServerIsRunning();
-
 class Workspace {
 public:
     explicit Workspace(Engine engine = Engine::Embedded);

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <memory>
 
-#include "TestSupport.h"
+#include "TestBed.h"
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
 #include "db/Error.h"
@@ -21,13 +21,13 @@ protected:
     // embedded engine of this process then holds the files.
     void Prepare(const std::string& sourceChange, const std::string& runParameter = "12|05/03/2022|INSERT") {
         const std::string command =
-            "'" + testbed::SourceRoot() + "/scripts/create-sample-source' '" + folder_.Path() + "' >/dev/null";
+            "'" + testbed::SourceRoot() + "/scripts/create-sample-source' '" + folder_ + "' >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
-        CreateWorkingDatabase(folder_.Path());
-        if (!sourceChange.empty()) ExecuteSql(folder_.Path() + "/VENDAS.FDB", sourceChange);
+        testbed::CreateWorkingDatabase(folder_);
+        if (!sourceChange.empty()) testbed::RunIsql(folder_ + "/VENDAS.FDB", sourceChange);
 
-        const std::string config = folder_.Path() + "/ConnectionDefs_Darvex.ini";
-        std::ofstream(config) << "[FireBird]\nDatabase=" << folder_.Path() << "/VENDAS.FDB\nHostName=\n";
+        const std::string config = folder_ + "/ConnectionDefs_Darvex.ini";
+        std::ofstream(config) << "[FireBird]\nDatabase=" << folder_ << "/VENDAS.FDB\nHostName=\n";
         setenv("QUIVORA_CONFIG", config.c_str(), 1);
         SetRunParameter(runParameter);
         md_ = std::make_unique<TMD>();
@@ -52,7 +52,7 @@ protected:
         EXPECT_EQ(md_->Query3.SqlText(), "");
     }
 
-    ScratchFolder folder_{"generation"};
+    std::string folder_ = testbed::ScratchDir();
     std::unique_ptr<TMD> md_;
 };
 

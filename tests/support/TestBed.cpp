@@ -146,34 +146,12 @@ std::string ServerLocator(const std::string& path) { return "localhost/3050:" + 
 
 std::string SourceRoot() { return QUIVORA_SOURCE_ROOT; }
 
-}  // namespace testbed
-
-#include "TestSupport.h"
-
 void CreateWorkingDatabase(const std::string& folder)
 {
-    std::ifstream in(testbed::SourceRoot() + "/sql/Quivora.sql");
-    if (!in) throw std::runtime_error("sql/Quivora.sql not found under " + testbed::SourceRoot());
+    std::ifstream in(SourceRoot() + "/sql/Quivora.sql");
+    if (!in) throw std::runtime_error("sql/Quivora.sql not found under " + SourceRoot());
     const std::string sql((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    testbed::CreateDatabase(folder + "/Quivora.FDB", sql);
+    CreateDatabase(folder + "/Quivora.FDB", sql);
 }
 
-ScratchFolder::ScratchFolder(const std::string& name)
-{
-    // One path per test and name: a test that makes the folder again starts
-    // from an empty folder at the same place, so paths it saved stay valid.
-    std::string test = std::to_string(::getpid());
-    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
-        test += std::string("-") + info->test_suite_name() + "." + info->name();
-    for (char& c : test)
-        if (c == '/') c = '_';
-    const fs::path base = "/tmp/quivora-tests";
-    fs::create_directories(base);
-    ::chmod(base.c_str(), 01777);
-    const fs::path dir = base / test / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    ::chmod(dir.parent_path().c_str(), 0777);
-    ::chmod(dir.c_str(), 0777);
-    path_ = dir.string();
-}
+}  // namespace testbed

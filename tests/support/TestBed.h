@@ -31,4 +31,7 @@ std::string ServerLocator(const std::string& path);
 // The repository's root folder (for sql/ and scripts/).
 std::string SourceRoot();
 
+// <folder>/Quivora.FDB made from the project's sql/Quivora.sql.
+void CreateWorkingDatabase(const std::string& folder);
+
 }  // namespace testbed
