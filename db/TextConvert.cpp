@@ -89,7 +89,9 @@ std::string FormatDateTime(const DateTime& value)
     std::string text = FormatDate(value);
     if (value.MillisecondOfDay() != 0) {
         const TimeOfDay t = value.Time();
-        text += " " + TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
+        // Appended piece by piece: "literal" + string trips a false -Wrestrict in GCC 12.
+        text.append(" ").append(TwoDigits(t.hour)).append(":").append(TwoDigits(t.minute)).append(":").append(
+            TwoDigits(t.second));
     }
     return text;
 }
@@ -118,10 +120,10 @@ std::string FormatFloat(double value)
     const int pointPos = exponent + 1;  // digits before the decimal point
     if (pointPos > 15 || pointPos < -3) {
         out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
-        out += "E" + std::to_string(exponent);
+        if (digits.size() > 1) out.append(".").append(digits, 1);
+        out.append("E").append(std::to_string(exponent));
     } else if (pointPos <= 0) {
-        out += "0." + std::string(static_cast<std::size_t>(-pointPos), '0') + digits;
+        out.append("0.").append(static_cast<std::size_t>(-pointPos), '0').append(digits);
     } else if (static_cast<std::size_t>(pointPos) >= digits.size()) {
         out += digits + std::string(static_cast<std::size_t>(pointPos) - digits.size(), '0');
     } else {
