@@ -18,7 +18,9 @@ EnsurePackages() {
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    # With the recommended packages: Wine's own fonts and X libraries, and the
+    # icon loaders of GTK, are only recommended, yet the windows need them.
+    apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
 # Configures and builds into $QUIVORA_BUILD (the executable is $QUIVORA_BUILD/quivora).
