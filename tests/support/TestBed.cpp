@@ -1,7 +1,6 @@
 #include "TestBed.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include <netdb.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,14 +130,21 @@ std::string RunIsql(const std::string& database, const std::string& sql)
 
 bool ServerReachable()
 {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0) return false;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(3050);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(s);
+    // Debian's server binds to "localhost", which is ::1 alone on a machine
+    // whose hosts file lists that first: try every address the name has, as
+    // the client library does.
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo("localhost", "3050", &hints, &found) != 0) return false;
+    bool ok = false;
+    for (const addrinfo* a = found; a && !ok; a = a->ai_next) {
+        const int s = ::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+        if (s < 0) continue;
+        ok = ::connect(s, a->ai_addr, a->ai_addrlen) == 0;
+        ::close(s);
+    }
+    ::freeaddrinfo(found);
     return ok;
 }
 
