@@ -51,7 +51,9 @@ std::string RunScript(const std::string& script, int& exitCode)
         std::ofstream out(file);
         out << script;
     }
-    const std::string command = "isql-fb -q -b -i " + ShellQuote(file.string()) + " 2>&1";
+    // isql-fb reads statements and file names through the C library's
+    // character type: without a UTF-8 one every accent is lost or refused.
+    const std::string command = "LC_ALL=C.UTF-8 isql-fb -q -b -i " + ShellQuote(file.string()) + " 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) throw std::runtime_error("cannot run isql-fb");
