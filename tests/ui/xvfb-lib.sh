@@ -17,6 +17,7 @@
 #                                window's client area of the screenshot, apart from
 #                                its background (X, Y inside the window); fails
 #                                when nothing is drawn
+#   XvfbInkInArea PNG W H X Y    the same for an area of the screenshot
 #   XvfbPressReturn ID           gives the window the keyboard focus and presses Return
 #   WaitForExit PID SECONDS      waits for a child of this shell (call it directly,
 #                                not in $(...)); sets EXIT_CODE, or fails (and kills
@@ -111,18 +112,23 @@ XvfbScreenshot() {
 }
 
 XvfbInkBox() {
-    local png=$1 id=$2 w h x y box
+    local png=$1 id=$2 w h x y
     read -r w h x y < <(XvfbWindowGeometry "$id")
+    XvfbInkInArea "$png" "$w" "$h" "$x" "$y" || { echo "nothing drawn in window $id" >&2; return 1; }
+}
+
+# XvfbInkInArea PNG W H X Y: "WIDTH HEIGHT X Y" of what is drawn in that area
+# of the screenshot apart from its background (X, Y inside the area); fails
+# when nothing is.
+XvfbInkInArea() {
+    local png=$1 w h x y box
     # -trim takes the corner colour as the background, and the corners of
     # the client area are background in any window with a margin.
-    box=$(convert "$png" -crop "${w}x${h}+${x}+${y}" +repage -fuzz 8% -format '%@' info:) || return 1
+    box=$(convert "$png" -crop "${2}x${3}+${4}+${5}" +repage -fuzz 8% -format '%@' info:) || return 1
     # %@ is WIDTHxHEIGHT+X+Y; an empty area gives a 0x0 or 1x1 box.
     box=$(printf '%s' "$box" | sed 's/[x+]/ /g')
     read -r w h x y <<<"$box"
-    if [ "${w:-0}" -le 1 ] || [ "${h:-0}" -le 1 ]; then
-        echo "nothing drawn in window $id" >&2
-        return 1
-    fi
+    [ "${w:-0}" -gt 1 ] && [ "${h:-0}" -gt 1 ] || return 1
     echo "$w $h $x $y"
 }
 

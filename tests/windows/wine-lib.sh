@@ -68,20 +68,13 @@ WinePath() {
 }
 
 WineClientInk() {
-    local png=$1 id=$2 cw=$3 ch=$4 w h x y border box
+    local png=$1 id=$2 cw=$3 ch=$4 w h x y border
     read -r w h x y < <(XvfbWindowGeometry "$id")
     # Without a window manager Wine draws the frame inside the X window:
     # equal borders left, right and bottom, the title bar above.
     border=$(((w - cw) / 2))
-    box=$(convert "$png" -crop "${cw}x${ch}+$((x + border))+$((y + h - ch - border))" +repage \
-        -fuzz 8% -format '%@' info:) || return 1
-    box=$(printf '%s' "$box" | sed 's/[x+]/ /g')
-    read -r w h x y <<<"$box"
-    if [ "${w:-0}" -le 1 ] || [ "${h:-0}" -le 1 ]; then
-        echo "nothing drawn in the client area of window $id" >&2
-        return 1
-    fi
-    echo "$w $h $x $y"
+    XvfbInkInArea "$png" "$cw" "$ch" $((x + border)) $((y + h - ch - border)) ||
+        { echo "nothing drawn in the client area of window $id" >&2; return 1; }
 }
 
 # Checks that the ink of the label is centred in the client area (within
