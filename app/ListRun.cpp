@@ -1,8 +1,9 @@
 #include "app/ListRun.h"
 
+#include "base/Clock.h"
+#include "base/Convert.h"
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
-#include "db/TextConvert.h"
 #include "generation/GerarLista.h"
 #include "generation/Statement.h"
 #include "ui/Application.h"
@@ -13,7 +14,7 @@ namespace {
 
 // The run's status row is found by seller, date and start time; the same
 // three parameters serve the look-up and the delete.
-void BindStatusKey(db::Query& query, const DateTime& startTime) {
+void BindStatusKey(db::Query& query, const base::DateTime& startTime) {
     query.ParamAsInteger(0, SellerNumber());
     query.ParamAsDateTime(1, DeliveryDate());
     query.ParamAsDateTime(2, startTime);
@@ -28,12 +29,12 @@ void InsertStatusRow(TMD& md) {
     status.Insert();
     status.FieldByName("IdVendedor").SetAsInteger(SellerNumber());
     status.FieldByName("DataSaida").SetAsDateTime(DeliveryDate());
-    status.FieldByName("HoraInicio").SetAsDateTime(Now().TimePart());
+    status.FieldByName("HoraInicio").SetAsDateTime(base::Now().TimePart());
     status.FieldByName("ListaFinalizada").SetAsString("N");
     status.Post();
 }
 
-void FinishStatusRow(TMD& md, const DateTime& startTime) {
+void FinishStatusRow(TMD& md, const base::DateTime& startTime) {
     db::Query& status = md.QyStatusLista;
     SetStatement(status, {"SELECT * FROM StatusLista",
                           "WHERE",
@@ -53,7 +54,7 @@ void FinishStatusRow(TMD& md, const DateTime& startTime) {
 
     if (md.Query2_TMP.RecordCount() > 0) {
         status.Edit();
-        status.FieldByName("HoraFim").SetAsDateTime(Now().TimePart());
+        status.FieldByName("HoraFim").SetAsDateTime(base::Now().TimePart());
         status.FieldByName("ListaFinalizada").SetAsString("S");
         status.Post();
     } else {
@@ -74,7 +75,7 @@ void ListRun() {
     InsertStatusRow(md);
     // The value as stored, not a second reading of the clock, identifies the
     // row from here on.
-    const DateTime startTime = md.QyStatusLista.FieldByName("HoraInicio").AsDateTime();
+    const base::DateTime startTime = md.QyStatusLista.FieldByName("HoraInicio").AsDateTime();
 
     GerarLista();
 

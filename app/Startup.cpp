@@ -5,6 +5,7 @@
 
 #include "app/ErrorDisplay.h"
 #include "app/MenuPrincipal.h"
+#include "base/Locale.h"
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
 #include "ui/Application.h"
@@ -34,7 +35,9 @@ private:
 
 int RunProgram(int argc, char** argv) {
     // Dates and numbers are converted under fixed formats that never consult
-    // the machine's regional settings, so there is nothing to overwrite here.
+    // the machine's regional settings, so there is nothing to overwrite here;
+    // only the character type is set, for the database paths.
+    base::SetProgramLocale();
     SetRunParameter(ui::FirstArgument(argc, argv));
 
     std::unique_ptr<ui::Application> application = ui::CreateApplication();

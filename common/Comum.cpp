@@ -1,24 +1,16 @@
 #include "common/Comum.h"
 
-#include <utility>
-
-#include "db/TextConvert.h"
+#include "base/Clock.h"
+#include "base/Convert.h"
+#include "base/Text.h"
 
 namespace {
-
-// ASCII-only case folding: the separator match must not depend on the locale.
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool MatchesAt(const std::string& text, std::size_t pos, const std::string& pattern) {
     if (pos + pattern.size() > text.size()) return false;
     for (std::size_t i = 0; i < pattern.size(); ++i)
-        if (FoldCase(text[pos + i]) != FoldCase(pattern[i])) return false;
+        if (base::AsciiLower(text[pos + i]) != base::AsciiLower(pattern[i])) return false;
     return true;
-}
-
-YearSource& Years() {
-    static YearSource source;
-    return source;
 }
 
 std::string& StoredRunParameter() {
@@ -61,13 +53,9 @@ std::string ExtrairCampo(int n, const std::string& separator, const std::string&
     return std::string();
 }
 
-void SetYearSource(YearSource source) { Years() = std::move(source); }
+std::int32_t StrToInt(const std::string& text) { return base::ParseInteger(text); }
 
-int CurrentYearOfRun() { return Years() ? Years()() : CurrentYear(); }
-
-std::int32_t StrToInt(const std::string& text) { return ParseInteger(text); }
-
-DateTime StrToDate(const std::string& text) { return ParseDate(text, CurrentYearOfRun()); }
+base::DateTime StrToDate(const std::string& text) { return base::ParseDate(text, base::CurrentYear()); }
 
 void SetRunParameter(const std::string& runParameter) { StoredRunParameter() = runParameter; }
 
@@ -77,7 +65,7 @@ std::string SellerCode() { return ExtrairCampo(1, "|", RunParameter()); }
 
 std::int32_t SellerNumber() { return StrToInt(SellerCode()); }
 
-DateTime DeliveryDate() { return StrToDate(ExtrairCampo(2, "|", RunParameter())); }
+base::DateTime DeliveryDate() { return StrToDate(ExtrairCampo(2, "|", RunParameter())); }
 
 std::string Action() { return ExtrairCampo(3, "|", RunParameter()); }
 

@@ -5,7 +5,7 @@
 #include "common/Comum.h"
 #include "data/IniFile.h"
 #include "data/WorkingSchema.h"
-#include "db/Error.h"
+#include "base/Error.h"
 
 TMD* MD = nullptr;
 
@@ -39,8 +39,8 @@ template <typename Steps>
 void ConnectGuarded(db::Connection& connection, Steps steps) {
     try {
         steps();
-    } catch (const Error& cause) {
-        throw Error(ConnectionError + connection.Database + " - " + cause.what());
+    } catch (const base::Error& cause) {
+        throw base::Error(ConnectionError + connection.Database + " - " + cause.what());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
 #include <exception>
@@ -44,15 +45,8 @@ const std::vector<TableDefinition>& Definitions() {
     return definitions;
 }
 
-bool SameText(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-        return fold(x) == fold(y);
-    });
-}
-
 bool Holds(const std::vector<std::string>& names, const std::string& name) {
-    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, name); });
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return base::SameText(n, name); });
 }
 
 void Execute(db::Query& query, const std::string& line) {

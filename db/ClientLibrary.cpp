@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "db/Error.h"
+#include "base/Error.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -64,19 +64,8 @@ void* Symbol(Handle h, const char* name)
 #else
 using Handle = void*;
 
-// The client converts a UTF-8 file name to the character set of the C
-// library's character type, which is plain ASCII until someone sets it: any
-// accent in a database path would then fail to attach. UTF-8 is the file
-// system's own encoding here, so the character type is fixed to it; numbers
-// and dates do not depend on this category.
-void UseUtf8CharacterType()
-{
-    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C.utf8");
-}
-
 Handle Open(const std::string& name, std::string& why)
 {
-    UseUtf8CharacterType();
     Handle h = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h) {
         const char* e = dlerror();
@@ -115,16 +104,16 @@ const ClientLibrary& LoadClientLibrary(const std::string& location)
 
     std::string why;
     Handle h = Open(name, why);
-    if (!h) throw Error("Could not load the Firebird client library '" + name + "': " + why);
+    if (!h) throw base::Error("Could not load the Firebird client library '" + name + "': " + why);
 
     using MasterFn = decltype(&Firebird::fb_get_master_interface);
     auto getMaster = Resolve<MasterFn>(h, "fb_get_master_interface");
     if (!getMaster)
-        throw Error("The library '" + name + "' is not a Firebird 3 client library: fb_get_master_interface is missing");
+        throw base::Error("The library '" + name + "' is not a Firebird 3 client library: fb_get_master_interface is missing");
 
     auto lib = std::make_unique<ClientLibrary>();
     lib->master = getMaster();
-    if (!lib->master) throw Error("The Firebird client library '" + name + "' returned no master interface");
+    if (!lib->master) throw base::Error("The Firebird client library '" + name + "' returned no master interface");
     lib->util = lib->master->getUtilInterface();
     lib->sqlCode = Resolve<decltype(lib->sqlCode)>(h, "isc_sqlcode");
     lib->sqlInterprete = Resolve<decltype(lib->sqlInterprete)>(h, "isc_sql_interprete");

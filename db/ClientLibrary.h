@@ -15,7 +15,7 @@ struct ClientLibrary {
     void (ISC_EXPORT* sqlInterprete)(short, ISC_SCHAR*, short) = nullptr;
 };
 
-// location empty: the platform's standard client library. Raises Error naming
+// location empty: the platform's standard client library. Raises base::Error naming
 // the library when it cannot be loaded or is not a Firebird 3 client.
 const ClientLibrary& LoadClientLibrary(const std::string& location);
 

@@ -1,5 +1,7 @@
 #include "db/Connection.h"
 
+#include "base/Text.h"
+
 #include "db/Attachment.h"
 #include "db/Execution.h"
 
@@ -57,7 +59,7 @@ std::vector<std::string> Connection::GetColumnNames(const std::string& tableName
             if (tableName[i] == '"' && i + 2 < tableName.size() && tableName[i + 1] == '"') ++i;
         }
     } else {
-        for (char c : tableName) stored += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        stored = base::AsciiUpper(tableName);
     }
     const ResultTable result = RunSelect(Live(),
                                          "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS "

@@ -4,14 +4,14 @@
 // debugs, and never appears in the message.
 #include <string>
 
-#include "db/Error.h"
+#include "base/Error.h"
 
 namespace db {
 
-class DatabaseError : public Error {
+class DatabaseError : public base::Error {
 public:
     DatabaseError(const std::string& message, std::string statementText, int sqlCode, long gdsCode)
-        : Error(message), statementText_(std::move(statementText)), sqlCode_(sqlCode), gdsCode_(gdsCode) {}
+        : base::Error(message), statementText_(std::move(statementText)), sqlCode_(sqlCode), gdsCode_(gdsCode) {}
 
     const std::string& StatementText() const { return statementText_; }
     int SqlCode() const { return sqlCode_; }

@@ -1,10 +1,12 @@
 #include "db/Dataset.h"
 
+#include "base/Text.h"
+
 #include <algorithm>
 #include <unordered_map>
 
 #include "db/Attachment.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Execution.h"
 #include "db/ParameterList.h"
 #include "db/SqlParameters.h"
@@ -78,26 +80,6 @@ void UnindexRow(KeyIndex& index, Row* row, const std::vector<Value>& valuesIndex
     auto& list = it->second;
     list.erase(std::remove(list.begin(), list.end(), row), list.end());
     if (list.empty()) index.buckets.erase(it);
-}
-
-bool SameName(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-std::string Trim(const std::string& s)
-{
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return std::string();
-    const auto e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
 }
 
 std::string Quoted(const std::string& name)
@@ -192,7 +174,7 @@ DatasetState Dataset::State() const { return impl_->state; }
 
 void Dataset::CheckActive() const
 {
-    if (!Active()) throw Error("Cannot perform this operation on a closed dataset");
+    if (!Active()) throw base::Error("Cannot perform this operation on a closed dataset");
 }
 
 void Dataset::CheckBrowseMode()
@@ -217,13 +199,13 @@ void Dataset::Open()
     std::vector<std::unique_ptr<Field>> dynamic;
     auto findColumn = [&](const std::string& name) {
         for (std::size_t i = 0; i < result.columns.size(); ++i)
-            if (SameName(result.columns[i].name, name)) return static_cast<int>(i);
+            if (base::SameText(result.columns[i].name, name)) return static_cast<int>(i);
         return -1;
     };
     if (!d.declared.empty()) {
         for (auto& f : d.declared) {
             const int column = findColumn(f->FieldName());
-            if (column < 0) throw Error("Field '" + f->FieldName() + "' not found");
+            if (column < 0) throw base::Error("Field '" + f->FieldName() + "' not found");
             f->column_ = column;
             fields.push_back(f.get());
         }
@@ -306,13 +288,13 @@ bool Dataset::Locate(const std::string& keyFields, const std::vector<std::int64_
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = keyFields.find(';', start);
-        const std::string name = Trim(keyFields.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        const std::string name = base::TrimControl(keyFields.substr(start, end == std::string::npos ? std::string::npos : end - start));
         columns.push_back(FieldByName(name).column_);
         if (end == std::string::npos) break;
         start = end + 1;
     }
     if (columns.size() > 2 || columns.size() != keyValues.size())
-        throw Error("Locate takes one or two key fields, each with one value");
+        throw base::Error("Locate takes one or two key fields, each with one value");
 
     KeyIndex* index = nullptr;
     for (auto& i : d.indexes)
@@ -374,7 +356,7 @@ void Dataset::Post()
 void Dataset::PostInsert()
 {
     Impl& d = *impl_;
-    if (d.relation.empty()) throw Error("This dataset cannot be written: its columns come from no table");
+    if (d.relation.empty()) throw base::Error("This dataset cannot be written: its columns come from no table");
     Row* row = d.rows[d.current].get();
     std::string names, marks;
     std::vector<InParam> params;
@@ -420,7 +402,7 @@ void Dataset::PostEdit()
         d.state = DatasetState::Browse;
         return;
     }
-    if (d.relation.empty()) throw Error("This dataset cannot be written: its columns come from no table");
+    if (d.relation.empty()) throw base::Error("This dataset cannot be written: its columns come from no table");
 
     std::string sql = "UPDATE " + Quoted(d.relation) + " SET ";
     std::vector<InParam> params;
@@ -452,7 +434,7 @@ void Dataset::PostEdit()
     }
     const unsigned long long affected = RunStatement(connection_.Live(), sql, params);
     if (affected != 1)
-        throw Error(std::to_string(affected) + " record(s) updated. Only one record should have been updated.");
+        throw base::Error(std::to_string(affected) + " record(s) updated. Only one record should have been updated.");
 
     for (auto& index : d.indexes) {
         UnindexRow(*index, row, d.original);
@@ -484,12 +466,12 @@ Field& Dataset::FieldByName(const std::string& name)
     const Impl& d = *impl_;
     if (Active()) {
         for (Field* f : d.fields)
-            if (SameName(f->FieldName(), name)) return *f;
+            if (base::SameText(f->FieldName(), name)) return *f;
     } else {
         for (const auto& f : d.declared)
-            if (SameName(f->FieldName(), name)) return *f;
+            if (base::SameText(f->FieldName(), name)) return *f;
     }
-    throw Error("Field '" + name + "' not found");
+    throw base::Error("Field '" + name + "' not found");
 }
 
 Field& Dataset::DeclareField(const std::string& name, FieldKind kind, int size)
@@ -521,8 +503,8 @@ void Dataset::Store(const Field& field, Value value)
     CheckActive();
     Impl& d = *impl_;
     if (d.state != DatasetState::Edit && d.state != DatasetState::Insert)
-        throw Error("Dataset not in edit or insert mode");
-    if (field.ReadOnly) throw Error("Field '" + field.FieldName() + "' cannot be modified");
+        throw base::Error("Dataset not in edit or insert mode");
+    if (field.ReadOnly) throw base::Error("Field '" + field.FieldName() + "' cannot be modified");
     d.rows[d.current]->values[static_cast<std::size_t>(field.column_)] = std::move(value);
 }
 

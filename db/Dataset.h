@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "db/Connection.h"
-#include "db/DateTime.h"
+#include "base/DateTime.h"
 #include "db/Field.h"
 #include "db/Value.h"
 
@@ -93,7 +93,7 @@ public:
     // :Par0, :Par1, ... by position.
     void ParamAsInteger(int index, std::int64_t value);
     void ParamAsString(int index, const std::string& value);
-    void ParamAsDateTime(int index, const DateTime& value);
+    void ParamAsDateTime(int index, const base::DateTime& value);
 
     void ExecSql();  // a statement without rows; connects when needed
 

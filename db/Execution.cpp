@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "db/Attachment.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "db/Latin1.h"
 
 namespace db {
@@ -32,12 +32,12 @@ struct OutColumn {
     unsigned nullOffset = 0;
 };
 
-ISC_DATE ToIscDate(const DateTime& v) { return static_cast<ISC_DATE>(v.Days() + IscDateOffset); }
-ISC_TIME ToIscTime(const DateTime& v) { return static_cast<ISC_TIME>(v.MillisecondOfDay()) * 10; }
+ISC_DATE ToIscDate(const base::DateTime& v) { return static_cast<ISC_DATE>(v.Days() + IscDateOffset); }
+ISC_TIME ToIscTime(const base::DateTime& v) { return static_cast<ISC_TIME>(v.MillisecondOfDay()) * 10; }
 
-DateTime FromIsc(ISC_DATE date, ISC_TIME time)
+base::DateTime FromIsc(ISC_DATE date, ISC_TIME time)
 {
-    return DateTime::FromMilliseconds((static_cast<std::int64_t>(date) - IscDateOffset) * DateTime::MsPerDay +
+    return base::DateTime::FromMilliseconds((static_cast<std::int64_t>(date) - IscDateOffset) * base::DateTime::MsPerDay +
                                       static_cast<std::int64_t>(time / 10));
 }
 
@@ -110,7 +110,7 @@ InputMessage BuildInput(Attachment& att, IStatement* stmt, const std::vector<InP
         } else if (const auto* s = std::get_if<std::string>(&value)) {
             type = SQL_VARYING;
             texts[i] = Utf8ToLatin1(*s);
-        } else if (std::holds_alternative<DateTime>(value)) {
+        } else if (std::holds_alternative<base::DateTime>(value)) {
             type = DateTimeWireType(hint);
         } else {
             type = SQL_BOOLEAN;
@@ -154,10 +154,10 @@ InputMessage BuildInput(Attachment& att, IStatement* stmt, const std::vector<InP
         case SQL_INT64: Put<ISC_INT64>(msg.buffer, offset, std::get<std::int64_t>(value)); break;
         case SQL_DOUBLE: Put<double>(msg.buffer, offset, std::get<double>(value)); break;
         case SQL_BOOLEAN: Put<unsigned char>(msg.buffer, offset, std::get<bool>(value) ? 1 : 0); break;
-        case SQL_TYPE_DATE: Put(msg.buffer, offset, ToIscDate(std::get<DateTime>(value))); break;
-        case SQL_TYPE_TIME: Put(msg.buffer, offset, ToIscTime(std::get<DateTime>(value))); break;
+        case SQL_TYPE_DATE: Put(msg.buffer, offset, ToIscDate(std::get<base::DateTime>(value))); break;
+        case SQL_TYPE_TIME: Put(msg.buffer, offset, ToIscTime(std::get<base::DateTime>(value))); break;
         case SQL_TIMESTAMP: {
-            const DateTime& d = std::get<DateTime>(value);
+            const base::DateTime& d = std::get<base::DateTime>(value);
             Put(msg.buffer, offset, ToIscDate(d));
             Put(msg.buffer, offset + sizeof(ISC_DATE), ToIscTime(d));
             break;
@@ -210,7 +210,7 @@ std::vector<ColumnInfo> Describe(const ClientLibrary& lib, IMessageMetadata* met
         case SQL_BOOLEAN: info.type = ColumnType::Boolean; break;
         case SQL_BLOB: info.type = ColumnType::Blob; break;
         case SQL_NULL: info.type = ColumnType::VarChar; break;
-        default: throw Error("Column '" + info.name + "' has a type this program cannot read (" + std::to_string(c.type) + ")");
+        default: throw base::Error("Column '" + info.name + "' has a type this program cannot read (" + std::to_string(c.type) + ")");
         }
     }
     return columns;
@@ -300,7 +300,7 @@ ResultTable RunSelect(Attachment& att, const std::string& utf8Text, const std::v
     Status st(lib);
     const unsigned type = stmt->getType(st.get());
     st.Check(utf8Text);
-    if (!ReturnsRows(type)) throw Error("Can not open a Resultset: the statement returns no rows");
+    if (!ReturnsRows(type)) throw base::Error("Can not open a Resultset: the statement returns no rows");
 
     InputMessage in = BuildInput(att, stmt, params, utf8Text);
     Ref<IMessageMetadata> out(stmt->getOutputMetadata(st.get()));

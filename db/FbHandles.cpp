@@ -1,5 +1,6 @@
 #include "db/FbHandles.h"
 
+#include "base/Text.h"
 #include "db/DatabaseError.h"
 #include "db/Latin1.h"
 
@@ -7,22 +8,9 @@ namespace db {
 
 namespace {
 
-bool IsUtf8(const std::string& s)
-{
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c >= 0xC2 && c < 0xE0) ? 1 : (c >= 0xE0 && c < 0xF0) ? 2 : (c >= 0xF0 && c < 0xF5) ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) return false;
-        for (int k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80) return false;
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return true;
-}
-
 // The server's messages on one line: formatStatus puts each on a line of
 // its own, the later ones starting with "-".
-std::string OneLine(const std::string& text)
+std::string JoinStatusLines(const std::string& text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -50,7 +38,7 @@ void Status::Throw(const std::string& statementText)
     char buffer[4096];
     const unsigned n = lib_.util->formatStatus(buffer, sizeof buffer, status_);
     std::string messages(buffer, n < sizeof buffer ? n : sizeof buffer - 1);
-    messages = OneLine(IsUtf8(messages) ? messages : Latin1ToUtf8(messages));
+    messages = JoinStatusLines(base::IsValidUtf8(messages) ? messages : Latin1ToUtf8(messages));
 
     const ISC_STATUS* vector = reinterpret_cast<const ISC_STATUS*>(status_->getErrors());
     const long gds = vector[0] == isc_arg_gds ? static_cast<long>(vector[1]) : 0;
@@ -60,7 +48,7 @@ void Status::Throw(const std::string& statementText)
     if (lib_.sqlInterprete && sqlCode != 0) {
         char text[512] = {};
         lib_.sqlInterprete(static_cast<short>(sqlCode), text, static_cast<short>(sizeof text));
-        description = OneLine(Latin1ToUtf8(text));
+        description = JoinStatusLines(Latin1ToUtf8(text));
     }
     throw DatabaseError("SQL Error: " + messages + ". Error Code: " + std::to_string(sqlCode) + ". " + description,
                         statementText, sqlCode, gds);

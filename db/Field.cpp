@@ -17,7 +17,7 @@ std::int32_t Field::AsInteger() const { return ReadAsInteger(owner_.TypeOf(*this
 
 double Field::AsFloat() const { return ReadAsFloat(owner_.TypeOf(*this), Current()); }
 
-DateTime Field::AsDateTime() const { return ReadAsDateTime(owner_.TypeOf(*this), Current()); }
+base::DateTime Field::AsDateTime() const { return ReadAsDateTime(owner_.TypeOf(*this), Current()); }
 
 void Field::SetAsString(const std::string& value) { Assign(FromText(owner_.TypeOf(*this), value)); }
 
@@ -25,7 +25,7 @@ void Field::SetAsInteger(std::int64_t value) { Assign(FromInteger(owner_.TypeOf(
 
 void Field::SetAsFloat(double value) { Assign(FromFloat(owner_.TypeOf(*this), value)); }
 
-void Field::SetAsDateTime(const DateTime& value) { Assign(FromDateTime(owner_.TypeOf(*this), value)); }
+void Field::SetAsDateTime(const base::DateTime& value) { Assign(FromDateTime(owner_.TypeOf(*this), value)); }
 
 void Field::Clear() { Assign(Value{}); }
 

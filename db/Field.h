@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "db/DateTime.h"
+#include "base/DateTime.h"
 #include "db/Value.h"
 
 namespace db {
@@ -27,12 +27,12 @@ public:
     std::string AsString() const;
     std::int32_t AsInteger() const;
     double AsFloat() const;
-    DateTime AsDateTime() const;
+    base::DateTime AsDateTime() const;
 
     void SetAsString(const std::string& value);
     void SetAsInteger(std::int64_t value);
     void SetAsFloat(double value);
-    void SetAsDateTime(const DateTime& value);
+    void SetAsDateTime(const base::DateTime& value);
     void Clear();  // NULL
 
     // Persistent-field settings (the row's key is also read-only).

@@ -1,9 +1,12 @@
 #include "db/FieldConvert.h"
 
+#include "base/Text.h"
+
 #include <cmath>
 
-#include "db/Error.h"
-#include "db/TextConvert.h"
+#include "base/Error.h"
+#include "base/Clock.h"
+#include "base/Convert.h"
 
 namespace db {
 
@@ -11,20 +14,19 @@ namespace {
 
 double SinglePrecision(double v) { return static_cast<double>(static_cast<float>(v)); }
 
-double DaysOf(const DateTime& d) { return static_cast<double>(d.Milliseconds()) / static_cast<double>(DateTime::MsPerDay); }
+double DaysOf(const base::DateTime& d) { return static_cast<double>(d.Milliseconds()) / static_cast<double>(base::DateTime::MsPerDay); }
 
-DateTime FromDays(double days)
+base::DateTime FromDays(double days)
 {
-    return DateTime::FromMilliseconds(std::llround(days * static_cast<double>(DateTime::MsPerDay)));
+    return base::DateTime::FromMilliseconds(std::llround(days * static_cast<double>(base::DateTime::MsPerDay)));
 }
 
 bool ParseBoolean(const std::string& text)
 {
-    std::string s;
-    for (char c : text) s += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const std::string s = base::AsciiLower(text);
     if (s == "true" || s == "1" || s == "t" || s == "s" || s == "y") return true;
     if (s == "false" || s == "0" || s == "f" || s == "n") return false;
-    throw ConvertError("'" + text + "' is not a valid boolean value");
+    throw base::ConvertError("'" + text + "' is not a valid boolean value");
 }
 
 }  // namespace
@@ -32,12 +34,12 @@ bool ParseBoolean(const std::string& text)
 std::string ReadAsText(ColumnType type, const Value& v)
 {
     if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-    if (const auto* d = std::get_if<double>(&v)) return FormatFloat(*d);
+    if (const auto* d = std::get_if<double>(&v)) return base::FormatFloat(*d);
     if (const auto* s = std::get_if<std::string>(&v)) return *s;
-    if (const auto* t = std::get_if<DateTime>(&v)) {
-        if (type == ColumnType::Date) return FormatDate(*t);
-        if (type == ColumnType::Time) return FormatTime(*t);
-        return FormatDateTime(*t);
+    if (const auto* t = std::get_if<base::DateTime>(&v)) {
+        if (type == ColumnType::Date) return base::FormatDate(*t);
+        if (type == ColumnType::Time) return base::FormatTime(*t);
+        return base::FormatDateTime(*t);
     }
     if (const auto* b = std::get_if<bool>(&v)) return *b ? "True" : "False";
     return std::string();
@@ -47,8 +49,8 @@ std::int32_t ReadAsInteger(ColumnType, const Value& v)
 {
     if (const auto* i = std::get_if<std::int64_t>(&v)) return static_cast<std::int32_t>(*i);
     if (const auto* d = std::get_if<double>(&v)) return static_cast<std::int32_t>(std::nearbyint(*d));
-    if (const auto* s = std::get_if<std::string>(&v)) return ParseInteger(*s);
-    if (const auto* t = std::get_if<DateTime>(&v)) return static_cast<std::int32_t>(t->Days());
+    if (const auto* s = std::get_if<std::string>(&v)) return base::ParseInteger(*s);
+    if (const auto* t = std::get_if<base::DateTime>(&v)) return static_cast<std::int32_t>(t->Days());
     if (const auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
     return 0;
 }
@@ -57,37 +59,37 @@ double ReadAsFloat(ColumnType, const Value& v)
 {
     if (const auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
     if (const auto* d = std::get_if<double>(&v)) return *d;
-    if (const auto* s = std::get_if<std::string>(&v)) return ParseFloat(*s);
-    if (const auto* t = std::get_if<DateTime>(&v)) return DaysOf(*t);
+    if (const auto* s = std::get_if<std::string>(&v)) return base::ParseFloat(*s);
+    if (const auto* t = std::get_if<base::DateTime>(&v)) return DaysOf(*t);
     if (const auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
     return 0;
 }
 
-DateTime ReadAsDateTime(ColumnType, const Value& v)
+base::DateTime ReadAsDateTime(ColumnType, const Value& v)
 {
-    if (const auto* t = std::get_if<DateTime>(&v)) return *t;
-    if (const auto* i = std::get_if<std::int64_t>(&v)) return DateTime::FromMilliseconds(*i * DateTime::MsPerDay);
+    if (const auto* t = std::get_if<base::DateTime>(&v)) return *t;
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return base::DateTime::FromMilliseconds(*i * base::DateTime::MsPerDay);
     if (const auto* d = std::get_if<double>(&v)) return FromDays(*d);
-    if (const auto* s = std::get_if<std::string>(&v)) return s->empty() ? DateTime() : ParseDateTime(*s, CurrentYear());
-    return DateTime();
+    if (const auto* s = std::get_if<std::string>(&v)) return s->empty() ? base::DateTime() : base::ParseDateTime(*s, base::CurrentYear());
+    return base::DateTime();
 }
 
 Value FromText(ColumnType type, const std::string& text)
 {
     switch (type) {
-    case ColumnType::Integer: return text.empty() ? std::int64_t{0} : std::int64_t{ParseInteger(text)};
-    case ColumnType::Float: return text.empty() ? 0.0 : SinglePrecision(ParseFloat(text));
-    case ColumnType::Double: return text.empty() ? 0.0 : ParseFloat(text);
+    case ColumnType::Integer: return text.empty() ? std::int64_t{0} : std::int64_t{base::ParseInteger(text)};
+    case ColumnType::Float: return text.empty() ? 0.0 : SinglePrecision(base::ParseFloat(text));
+    case ColumnType::Double: return text.empty() ? 0.0 : base::ParseFloat(text);
     case ColumnType::Date:
         // A date alone: a time of day makes the text invalid.
         if (text.empty()) return Value{};
-        return ParseDate(text, CurrentYear());
+        return base::ParseDate(text, base::CurrentYear());
     case ColumnType::Time:
         if (text.empty()) return Value{};
-        return ParseTime(text);
+        return base::ParseTime(text);
     case ColumnType::Timestamp:
         if (text.empty()) return Value{};
-        return ParseDateTime(text, CurrentYear());
+        return base::ParseDateTime(text, base::CurrentYear());
     case ColumnType::Boolean:
         if (text.empty()) return Value{};
         return ParseBoolean(text);
@@ -102,8 +104,8 @@ Value FromInteger(ColumnType type, std::int64_t v)
     case ColumnType::Float: return SinglePrecision(static_cast<double>(v));
     case ColumnType::Double: return static_cast<double>(v);
     case ColumnType::Date:
-    case ColumnType::Timestamp: return DateTime::FromMilliseconds(v * DateTime::MsPerDay);
-    case ColumnType::Time: return DateTime();
+    case ColumnType::Timestamp: return base::DateTime::FromMilliseconds(v * base::DateTime::MsPerDay);
+    case ColumnType::Time: return base::DateTime();
     case ColumnType::Boolean: return v != 0;
     default: return std::to_string(v);
     }
@@ -119,11 +121,11 @@ Value FromFloat(ColumnType type, double v)
     case ColumnType::Time: return FromDays(v).TimePart();
     case ColumnType::Timestamp: return FromDays(v);
     case ColumnType::Boolean: return v != 0;
-    default: return FormatFloat(v);
+    default: return base::FormatFloat(v);
     }
 }
 
-Value FromDateTime(ColumnType type, const DateTime& v)
+Value FromDateTime(ColumnType type, const base::DateTime& v)
 {
     switch (type) {
     case ColumnType::Date: return v.DatePart();
@@ -132,8 +134,8 @@ Value FromDateTime(ColumnType type, const DateTime& v)
     case ColumnType::Integer: return static_cast<std::int64_t>(v.Days());
     case ColumnType::Float: return SinglePrecision(DaysOf(v));
     case ColumnType::Double: return DaysOf(v);
-    case ColumnType::Boolean: throw ConvertError("A date-time cannot be stored in a boolean column");
-    default: return FormatDateTime(v);
+    case ColumnType::Boolean: throw base::ConvertError("A date-time cannot be stored in a boolean column");
+    default: return base::FormatDateTime(v);
     }
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "db/DateTime.h"
+#include "base/DateTime.h"
 #include "db/Value.h"
 
 namespace db {
@@ -13,11 +13,11 @@ namespace db {
 std::string ReadAsText(ColumnType type, const Value& v);
 std::int32_t ReadAsInteger(ColumnType type, const Value& v);
 double ReadAsFloat(ColumnType type, const Value& v);
-DateTime ReadAsDateTime(ColumnType type, const Value& v);
+base::DateTime ReadAsDateTime(ColumnType type, const Value& v);
 
 Value FromText(ColumnType type, const std::string& text);
 Value FromInteger(ColumnType type, std::int64_t v);
 Value FromFloat(ColumnType type, double v);
-Value FromDateTime(ColumnType type, const DateTime& v);
+Value FromDateTime(ColumnType type, const base::DateTime& v);
 
 }  // namespace db

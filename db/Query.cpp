@@ -47,7 +47,7 @@ void Query::ParamAsString(int index, const std::string& value)
     params_->values.Set(index, InParam{value, ColumnType::VarChar});
 }
 
-void Query::ParamAsDateTime(int index, const DateTime& value)
+void Query::ParamAsDateTime(int index, const base::DateTime& value)
 {
     params_->values.Set(index, InParam{value, ColumnType::Timestamp});
 }

@@ -1,18 +1,13 @@
 #include "db/SqlParameters.h"
 
+#include "base/Text.h"
+
 namespace db {
 
 namespace {
 
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '$'; }
-
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 }  // namespace
 
@@ -52,7 +47,7 @@ TranslatedStatement TranslateParameters(const std::string& text)
         } else if (c == ':' && i + 1 < n && IsNameStart(text[i + 1])) {
             std::size_t j = i + 1;
             while (j < n && IsNameChar(text[j])) ++j;
-            const std::string name = Upper(text.substr(i + 1, j - i - 1));
+            const std::string name = base::AsciiUpper(text.substr(i + 1, j - i - 1));
             int index = -1;
             for (std::size_t k = 0; k < out.names.size(); ++k)
                 if (out.names[k] == name) index = static_cast<int>(k);

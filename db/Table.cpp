@@ -1,5 +1,5 @@
 #include "db/Dataset.h"
-#include "db/Error.h"
+#include "base/Error.h"
 
 namespace db {
 
@@ -15,7 +15,7 @@ void Table::SetTableName(const std::string& name)
 
 std::string Table::SelectText() const
 {
-    if (tableName_.empty()) throw Error("No table name is set");
+    if (tableName_.empty()) throw base::Error("No table name is set");
     return "SELECT * FROM " + tableName_;
 }
 

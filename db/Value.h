@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "db/DateTime.h"
+#include "base/DateTime.h"
 
 namespace db {
 
@@ -22,7 +22,7 @@ enum class ColumnType {
     Blob,       // text blobs
 };
 
-using Value = std::variant<std::monostate, std::int64_t, double, std::string, DateTime, bool>;
+using Value = std::variant<std::monostate, std::int64_t, double, std::string, base::DateTime, bool>;
 
 inline bool IsNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
 

@@ -1,3 +1,4 @@
+#include "base/Text.h"
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
 #include "generation/Phases.h"
@@ -6,14 +7,6 @@
 namespace generation {
 
 namespace {
-
-// Trims characters of code 32 or less at both ends, as a blank trade name is
-// recognised; the name stored keeps the trade name as read.
-bool IsBlank(const std::string& text) {
-    for (unsigned char c : text)
-        if (c > 32) return false;
-    return true;
-}
 
 // Opens the query on one customer code, the only parameter.
 void OpenForCustomer(db::Query& query, std::initializer_list<std::string> lines, std::int32_t customer) {
@@ -41,7 +34,7 @@ void WriteDeliveryAddress(TMD& md, std::int32_t salesCustomer) {
         customers.FieldByName("NumeroCli").SetAsInteger(customer);
     }
     const std::string tradeName = master.FieldByName("Fantasia").AsString();
-    customers.FieldByName("Nome").SetAsString(IsBlank(tradeName) ? master.FieldByName("Nome").AsString() : tradeName);
+    customers.FieldByName("Nome").SetAsString(base::IsBlank(tradeName) ? master.FieldByName("Nome").AsString() : tradeName);
     customers.FieldByName("CPF_CNPJ").SetAsString(master.FieldByName("CPF_CNPJ").AsString());
     for (const char* column : {"UF", "CEP", "Endereco", "Numero", "Complemento", "Bairro", "Cidade", "DDD1", "Fone1",
                                "DDD2", "Fone2"})

@@ -42,7 +42,7 @@ void AppendInvoice(TMD& md) {
 
 }  // namespace
 
-void CopyPendingInvoices(TMD& md, const DateTime& deliveryDate) {
+void CopyPendingInvoices(TMD& md, const base::DateTime& deliveryDate) {
     SetStatement(md.Query3, {"SELECT NumeroVenda,NumeroCli,Emissao,ValorFat,DataPagto,ValorPagto,Pago",
                              "FROM CtrlFaturamento",
                              "WHERE",

@@ -4,7 +4,7 @@
 // expects; none closes what it was not told to close.
 #include <string>
 
-#include "db/DateTime.h"
+#include "base/DateTime.h"
 
 class TMD;
 
@@ -13,7 +13,7 @@ namespace generation {
 // Sales selection.
 void OpenSalesList(TMD& md, const std::string& seller);   // Query2_TMP, ordered by sale number
 void OpenItemList(TMD& md, const std::string& seller);    // Query3_TMP
-void SelectSales(TMD& md, const DateTime& deliveryDate);
+void SelectSales(TMD& md, const base::DateTime& deliveryDate);
 void DeleteUndatedSales(TMD& md, const std::string& seller);
 
 // Customer contact details.
@@ -21,9 +21,9 @@ void OpenContactLookup(TMD& md);
 void CopyContactDetails(TMD& md, const std::string& seller);
 
 // Sale items and pending invoices, one sales row at a time.
-void CopyItemsAndInvoices(TMD& md, const std::string& seller, const DateTime& deliveryDate);
+void CopyItemsAndInvoices(TMD& md, const std::string& seller, const base::DateTime& deliveryDate);
 void CopySaleItems(TMD& md);
-void CopyPendingInvoices(TMD& md, const DateTime& deliveryDate);
+void CopyPendingInvoices(TMD& md, const base::DateTime& deliveryDate);
 
 // Delivery customer data, the last phase.
 void CopyDeliveryData(TMD& md, const std::string& seller);

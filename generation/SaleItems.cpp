@@ -51,7 +51,7 @@ void CopySaleItems(TMD& md) {
     }
 }
 
-void CopyItemsAndInvoices(TMD& md, const std::string& seller, const DateTime& deliveryDate) {
+void CopyItemsAndInvoices(TMD& md, const std::string& seller, const base::DateTime& deliveryDate) {
     OpenSalesList(md, seller);
     md.Table3_TMP.Close();
     md.Table3_TMP.SetTableName("PendenciasCli" + seller);

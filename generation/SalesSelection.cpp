@@ -46,7 +46,7 @@ void AppendSale(TMD& md) {
 
 }  // namespace
 
-void SelectSales(TMD& md, const DateTime& deliveryDate) {
+void SelectSales(TMD& md, const base::DateTime& deliveryDate) {
     SetStatement(md.Query1, {"SELECT NumeroCli,NumeroVenda,Nome,DataEmissao,DataSaida,Situacao from vendas where datasaida = :Par0"});
     md.Query1.ParamAsDateTime(0, deliveryDate);
     md.Query1.Open();

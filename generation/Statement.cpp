@@ -1,7 +1,7 @@
 #include "generation/Statement.h"
 
 #include "common/Comum.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "ui/Application.h"
 
 namespace generation {
@@ -15,7 +15,7 @@ void SetStatement(db::Query& query, std::initializer_list<std::string> lines) {
 std::string SellerSuffix() {
     std::string seller = SellerCode();
     if (!IsTableNameSafe(seller))
-        throw Error("The seller code '" + seller + "' cannot name a table");
+        throw base::Error("The seller code '" + seller + "' cannot name a table");
     return seller;
 }
 

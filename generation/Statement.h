@@ -12,7 +12,7 @@ namespace generation {
 // caller binds the parameters and opens or executes.
 void SetStatement(db::Query& query, std::initializer_list<std::string> lines);
 
-// The seller code as it ends a per-seller table name. Raises Error for a code
+// The seller code as it ends a per-seller table name. Raises base::Error for a code
 // that could change what a statement does: such a code must never reach a
 // statement, whoever the caller is.
 std::string SellerSuffix();

@@ -1,24 +1,12 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/Text.h"
 #include "ui/Application.h"
 
 namespace ui {
 
 namespace {
-
-// A caller reading our standard error expects one line per error, so line
-// breaks inside the message become blanks (a CR LF pair becomes one blank).
-std::string OneLine(const std::string& text) {
-    std::string line;
-    line.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        line.push_back(c == '\r' || c == '\n' ? ' ' : c);
-    }
-    return line;
-}
 
 class HeadlessApplication final : public Application {
 public:
@@ -42,7 +30,8 @@ public:
     bool Terminated() const override { return terminated_; }
 
     void ShowError(const std::string& message) override {
-        std::string line = OneLine(message);
+        // A caller reading our standard error expects one line per error.
+        std::string line = base::OneLine(message);
         line.push_back('\n');
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);

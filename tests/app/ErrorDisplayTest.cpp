@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "app/ErrorDisplay.h"
-#include "db/Error.h"
+#include "base/Error.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(ErrorDisplayTest, ShowsTheInnermostMessage) {
     std::exception_ptr error;
     try {
         try {
-            throw Error("the cause");
+            throw base::Error("the cause");
         } catch (...) {
             std::throw_with_nested(std::runtime_error("the wrapper"));
         }
@@ -42,7 +42,7 @@ TEST(ErrorDisplayTest, ShowsTheInnermostMessage) {
         error = std::current_exception();
     }
     EXPECT_EQ(InnermostMessage(error), "the cause");
-    EXPECT_EQ(InnermostMessage(std::make_exception_ptr(Error("plain"))), "plain");
+    EXPECT_EQ(InnermostMessage(std::make_exception_ptr(base::Error("plain"))), "plain");
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "base/Clock.h"
 #include "common/Comum.h"
-#include "db/Error.h"
+#include "base/Error.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class RunParameterTest : public testing::Test {
 protected:
     void TearDown() override {
         SetRunParameter("");
-        SetYearSource({});
+        base::SetClock({});
     }
 };
 
@@ -47,7 +48,7 @@ TEST_F(RunParameterTest, SplitsTheThreeFields) {
     SetRunParameter("12|05/03/2022|INSERT");
     EXPECT_EQ(SellerCode(), "12");
     EXPECT_EQ(SellerNumber(), 12);
-    EXPECT_EQ(DeliveryDate(), DateTime::FromDate(2022, 3, 5));
+    EXPECT_EQ(DeliveryDate(), base::DateTime::FromDate(2022, 3, 5));
     EXPECT_EQ(Action(), "INSERT");
 
     SetRunParameter("12|05/03/2022");
@@ -69,13 +70,13 @@ TEST_F(RunParameterTest, SellerCodeKeepsItsTextAndConvertsOnUse) {
     try {
         SellerNumber();
         FAIL() << "A1_B converted";
-    } catch (const ConvertError& e) {
+    } catch (const base::ConvertError& e) {
         EXPECT_STREQ(e.what(), "'A1_B' is not a valid integer value");
     }
     try {
         DeliveryDate();
         FAIL() << "empty date converted";
-    } catch (const ConvertError& e) {
+    } catch (const base::ConvertError& e) {
         EXPECT_STREQ(e.what(), "'' is not a valid date");
     }
 }
@@ -96,7 +97,7 @@ TEST_P(StrToIntTest, ConvertsOrFailsWithTheFieldText) {
         try {
             const auto value = StrToInt(c.text);
             ADD_FAILURE() << "'" << c.text << "' converted to " << value;
-        } catch (const ConvertError& e) {
+        } catch (const base::ConvertError& e) {
             EXPECT_EQ(std::string(e.what()), "'" + c.text + "' is not a valid integer value");
         }
     }
@@ -123,19 +124,19 @@ struct DateCase {
 
 class StrToDateTest : public testing::TestWithParam<DateCase> {
 protected:
-    void SetUp() override { SetYearSource([] { return 2025; }); }
-    void TearDown() override { SetYearSource({}); }
+    void SetUp() override { base::SetClock([] { return base::DateTime::FromDate(2025, 6, 15); }); }
+    void TearDown() override { base::SetClock({}); }
 };
 
 TEST_P(StrToDateTest, ReadsDayMonthYearWhateverTheLocale) {
     const DateCase& c = GetParam();
     if (c.valid) {
-        EXPECT_EQ(StrToDate(c.text), DateTime::FromDate(c.year, c.month, c.day)) << c.text;
+        EXPECT_EQ(StrToDate(c.text), base::DateTime::FromDate(c.year, c.month, c.day)) << c.text;
     } else {
         try {
             StrToDate(c.text);
             ADD_FAILURE() << "'" << c.text << "' converted";
-        } catch (const ConvertError& e) {
+        } catch (const base::ConvertError& e) {
             EXPECT_EQ(std::string(e.what()), "'" + c.text + "' is not a valid date");
         }
     }

@@ -12,7 +12,7 @@
 
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "TestBed.h"
 
 namespace {
@@ -144,7 +144,7 @@ TEST_F(DataModuleTest, ConnectionFailuresNameTheDatabase) {
         try {
             md.DataModuleCreate();
             ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
+        } catch (const base::Error& e) {
             const std::string message = e.what();
             EXPECT_EQ(message.rfind(c.messageStart, 0), 0u) << message;
             EXPECT_GT(message.size(), c.messageStart.size()) << "the cause is missing";
@@ -158,7 +158,7 @@ TEST_F(DataModuleTest, ConnectionFailuresNameTheDatabase) {
 TEST_F(DataModuleTest, FailedSourceLeavesTheWorkingConnectionUntouched) {
     WriteConfig("[FireBird]\nDatabase=" + folder_ + "/NOSUCH.FDB\n");
     TMD md;
-    EXPECT_THROW(md.DataModuleCreate(), Error);
+    EXPECT_THROW(md.DataModuleCreate(), base::Error);
     EXPECT_EQ(md.ZConnection2.Database, "");
     EXPECT_EQ(md.ZConnection2.HostName, "localhost");
 }
@@ -278,7 +278,7 @@ TEST_F(DataModuleTest, SalesListThatCannotBeCreatedReportsTheColumnStatement) {
     try {
         md.DataModuleCreate();
         ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
+    } catch (const base::Error& e) {
         EXPECT_EQ(std::string(e.what()).rfind("SQL Error: ", 0), 0u) << e.what();
     }
 }

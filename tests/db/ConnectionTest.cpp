@@ -4,7 +4,7 @@
 #include "DbFixture.h"
 #include "db/DatabaseError.h"
 #include "db/Dataset.h"
-#include "db/Error.h"
+#include "base/Error.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST(ConnectionSettings, AClientLibraryThatCannotBeLoadedIsAClearError)
         FAIL() << "connected without a client library";
     } catch (const db::DatabaseError& e) {
         FAIL() << "reported as a database error: " << e.what();
-    } catch (const Error& e) {
+    } catch (const base::Error& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Could not load the Firebird client library '/nonexistent/libfbclient.so'", 0), 0u)
             << e.what();
     }
@@ -41,7 +41,7 @@ TEST(ConnectionSettings, AClientLibraryThatCannotBeLoadedIsAClearError)
     try {
         c.Connect();
         FAIL() << "connected through libc";
-    } catch (const Error& e) {
+    } catch (const base::Error& e) {
         EXPECT_NE(std::string(e.what()).find("'libc.so.6' is not a Firebird 3 client library"), std::string::npos)
             << e.what();
     }

@@ -5,8 +5,8 @@
 
 #include "DbFixture.h"
 #include "db/Dataset.h"
-#include "db/Error.h"
-#include "db/TextConvert.h"
+#include "base/Error.h"
+#include "base/Convert.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ TEST_F(CopyAsText, NullReadsAsZeroEmptyAndTheZeroDate)
     EXPECT_TRUE(q->FieldByName("I").IsNull());
     EXPECT_EQ(q->FieldByName("I").AsInteger(), 0);
     EXPECT_EQ(q->FieldByName("F").AsFloat(), 0.0);
-    EXPECT_EQ(q->FieldByName("D").AsDateTime(), DateTime());
-    EXPECT_EQ(FormatDate(q->FieldByName("TS").AsDateTime()), "30/12/1899");
+    EXPECT_EQ(q->FieldByName("D").AsDateTime(), base::DateTime());
+    EXPECT_EQ(base::FormatDate(q->FieldByName("TS").AsDateTime()), "30/12/1899");
 
     // A dataset without rows reads NULL in every field.
     auto none = Row(99);
@@ -126,17 +126,17 @@ TEST_F(CopyAsText, DateColumnRejectsTextThatIsNotADateAndKeepsOnlyTheDateOfADate
         try {
             q.FieldByName("D").SetAsString(bad);
             ADD_FAILURE() << "accepted " << bad;
-        } catch (const ConvertError& e) {
+        } catch (const base::ConvertError& e) {
             EXPECT_EQ(std::string(e.what()), std::string("'") + bad + "' is not a valid date");
         }
     }
-    EXPECT_THROW(q.FieldByName("I").SetAsString("1.5"), ConvertError);
-    q.FieldByName("D").SetAsDateTime(DateTime::FromDateAndTime({2023, 4, 9}, {10, 30, 0, 0}));
+    EXPECT_THROW(q.FieldByName("I").SetAsString("1.5"), base::ConvertError);
+    q.FieldByName("D").SetAsDateTime(base::DateTime::FromDateAndTime({2023, 4, 9}, {10, 30, 0, 0}));
     q.Post();
     q.Close();
     auto again = Row(1);
     EXPECT_EQ(again->FieldByName("D").AsString(), "09/04/2023");
-    EXPECT_EQ(again->FieldByName("D").AsDateTime(), DateTime::FromDate(2023, 4, 9));
+    EXPECT_EQ(again->FieldByName("D").AsDateTime(), base::DateTime::FromDate(2023, 4, 9));
 }
 
 TEST_F(CopyAsText, Latin1TextSurvivesTheRoundTripAsLatin1)

@@ -7,8 +7,8 @@
 #include "DbFixture.h"
 #include "db/DatabaseError.h"
 #include "db/Dataset.h"
-#include "db/Error.h"
-#include "db/TextConvert.h"
+#include "base/Error.h"
+#include "base/Convert.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST_F(Datasets, WalksAllRowsInResultOrder)
     q.Open();
     EXPECT_TRUE(q.Eof());
     EXPECT_EQ(q.RecordCount(), 0);
-    EXPECT_THROW(q.FieldByName("nope"), Error);
+    EXPECT_THROW(q.FieldByName("nope"), base::Error);
 }
 
 TEST_F(Datasets, LocateFindsTheFirstMatchAndLeavesTheRowOnAMiss)
@@ -79,7 +79,7 @@ TEST_F(Datasets, LocateFindsTheFirstMatchAndLeavesTheRowOnAMiss)
     EXPECT_EQ(q.FieldByName("N").AsString(), "twob");
     EXPECT_FALSE(q.Locate("A;B", {2, 10}));
     EXPECT_EQ(q.FieldByName("N").AsString(), "twob");
-    EXPECT_THROW(q.Locate("A;B", {2}), Error);
+    EXPECT_THROW(q.Locate("A;B", {2}), base::Error);
 
     // A found row is the one a following edit changes.
     q.Locate("B", {10});
@@ -203,7 +203,7 @@ TEST_F(Datasets, AnUpdateThatTouchesTwinRowsFailsAfterApplyingTheChange)
     try {
         q.Post();
         FAIL() << "the update of twin rows was accepted";
-    } catch (const Error& e) {
+    } catch (const base::Error& e) {
         EXPECT_STREQ(e.what(), "2 record(s) updated. Only one record should have been updated.");
     }
     EXPECT_EQ(Contents(), "1/10/one;2/20/two;2/21/twob;3/30/both;3/30/both;");
@@ -254,7 +254,7 @@ TEST_F(Datasets, ClosingCancelsAndNavigatingPosts)
     EXPECT_EQ(q.State(), db::DatasetState::Browse);
     EXPECT_EQ(Contents(), "1/10/kept;2/20/two;2/21/twob;3/30/;");
 
-    EXPECT_THROW(q.FieldByName("N").SetAsString("x"), Error);  // not editing
+    EXPECT_THROW(q.FieldByName("N").SetAsString("x"), base::Error);  // not editing
 }
 
 TEST_F(Datasets, ParametersConvertToTheColumnsOwnType)
@@ -262,7 +262,7 @@ TEST_F(Datasets, ParametersConvertToTheColumnsOwnType)
     db::Query q(connection);
     // A date-time parameter against a DATE column compares as a date.
     q.SqlAdd("SELECT * FROM L WHERE D = :Par0 AND N = :Par1 AND A = :Par2");
-    q.ParamAsDateTime(0, DateTime::FromDateAndTime({2022, 3, 6}, {10, 0, 0, 0}));
+    q.ParamAsDateTime(0, base::DateTime::FromDateAndTime({2022, 3, 6}, {10, 0, 0, 0}));
     q.ParamAsString(1, "two");
     q.ParamAsInteger(2, 2);
     q.Open();
@@ -280,7 +280,7 @@ TEST_F(Datasets, ParametersConvertToTheColumnsOwnType)
 TEST_F(Datasets, TableDatasetOpensEveryRowOfTheNamedTable)
 {
     db::Table t(connection);
-    EXPECT_THROW(t.Open(), Error);
+    EXPECT_THROW(t.Open(), base::Error);
     t.SetTableName("l");
     t.Open();
     EXPECT_EQ(t.RecordCount(), 4);
@@ -338,7 +338,7 @@ protected:
         status.DeclareField("HORAFIM", db::FieldKind::Time);
     }
 
-    void LookUp(const DateTime& start)
+    void LookUp(const base::DateTime& start)
     {
         status.SqlClear();
         status.SqlAdd("SELECT * FROM StatusLista");
@@ -352,7 +352,7 @@ protected:
         status.Open();
     }
 
-    DateTime Insert(const DateTime& start)
+    base::DateTime Insert(const base::DateTime& start)
     {
         status.Insert();
         status.FieldByName("IdVendedor").SetAsInteger(12);
@@ -365,7 +365,7 @@ protected:
 
     db::Query status{connection};
     db::Field* id = nullptr;
-    const DateTime day = DateTime::FromDate(2022, 3, 5);
+    const base::DateTime day = base::DateTime::FromDate(2022, 3, 5);
 };
 
 TEST_F(StatusLista, KeyFieldUpdateMatchesTheStartTimeToTheMillisecond)
@@ -375,18 +375,18 @@ TEST_F(StatusLista, KeyFieldUpdateMatchesTheStartTimeToTheMillisecond)
     status.SqlAdd("IdVendedor = :Par0");
     status.ParamAsInteger(0, 12);
     status.Open();
-    const DateTime start = Insert(DateTime::FromTime(10, 11, 12, 345));
-    EXPECT_EQ(start, DateTime::FromTime(10, 11, 12, 345));
+    const base::DateTime start = Insert(base::DateTime::FromTime(10, 11, 12, 345));
+    EXPECT_EQ(start, base::DateTime::FromTime(10, 11, 12, 345));
     EXPECT_FALSE(id->IsNull());  // the database numbered the row
-    Insert(DateTime::FromTime(10, 11, 12, 345));  // an identical twin but for its ID
+    Insert(base::DateTime::FromTime(10, 11, 12, 345));  // an identical twin but for its ID
 
-    LookUp(DateTime::FromTime(10, 11, 12, 346));
+    LookUp(base::DateTime::FromTime(10, 11, 12, 346));
     EXPECT_EQ(status.RecordCount(), 0);
     LookUp(start);
     ASSERT_EQ(status.RecordCount(), 2);
     const int firstId = status.FieldByName("ID").AsInteger();
     status.Edit();
-    status.FieldByName("HoraFim").SetAsDateTime(DateTime::FromTime(10, 12, 0, 1));
+    status.FieldByName("HoraFim").SetAsDateTime(base::DateTime::FromTime(10, 12, 0, 1));
     status.FieldByName("ListaFinalizada").SetAsString("S");
     status.Post();  // by its key: exactly one row
 
@@ -395,7 +395,7 @@ TEST_F(StatusLista, KeyFieldUpdateMatchesTheStartTimeToTheMillisecond)
     check.Open();
     ASSERT_EQ(check.RecordCount(), 1);
     EXPECT_EQ(check.FieldByName("ID").AsInteger(), firstId);
-    EXPECT_EQ(check.FieldByName("HORAFIM").AsDateTime(), DateTime::FromTime(10, 12, 0, 1));
+    EXPECT_EQ(check.FieldByName("HORAFIM").AsDateTime(), base::DateTime::FromTime(10, 12, 0, 1));
 }
 
 TEST_F(StatusLista, PersistentFieldsBindByNameAndGuardTheKey)
@@ -404,16 +404,16 @@ TEST_F(StatusLista, PersistentFieldsBindByNameAndGuardTheKey)
     try {
         status.Open();
         FAIL() << "opened without every declared column";
-    } catch (const Error& e) {
+    } catch (const base::Error& e) {
         EXPECT_STREQ(e.what(), "Field 'DATASAIDA' not found");
     }
     status.SqlClear();
     status.SqlAdd("SELECT S.*, 1 AS EXTRA FROM StatusLista S");
     status.Open();
     EXPECT_EQ(&status.FieldByName("idvendedor"), &status.FieldByName("IDVENDEDOR"));
-    EXPECT_THROW(status.FieldByName("EXTRA"), Error);
+    EXPECT_THROW(status.FieldByName("EXTRA"), base::Error);
     status.Insert();
-    EXPECT_THROW(status.FieldByName("ID").SetAsInteger(5), Error);
+    EXPECT_THROW(status.FieldByName("ID").SetAsInteger(5), base::Error);
     status.Cancel();
 }
 

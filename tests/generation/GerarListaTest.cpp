@@ -10,7 +10,7 @@
 #include "TestBed.h"
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
-#include "db/Error.h"
+#include "base/Error.h"
 #include "generation/GerarLista.h"
 
 namespace {
@@ -64,13 +64,13 @@ TEST_F(GerarListaTest, NormalEndClosesEveryDataset) {
 
 TEST_F(GerarListaTest, LastPhaseFailureClosesEverythingThenPassesTheErrorOn) {
     Prepare("DROP TABLE CadClientesComodBrantova;");
-    EXPECT_THROW(GerarLista(), Error);
+    EXPECT_THROW(GerarLista(), base::Error);
     ExpectEverythingClosed();
 }
 
 TEST_F(GerarListaTest, EarlyFailureLeavesTheDatasetsAsTheyStand) {
     Prepare("DROP TABLE vendasvendedor;");
-    EXPECT_THROW(GerarLista(), Error);
+    EXPECT_THROW(GerarLista(), base::Error);
     // Stopped inside the sales walk: the lists and the source queries it
     // had opened are still open.
     EXPECT_TRUE(md_->Query2_TMP.Active());
@@ -81,7 +81,7 @@ TEST_F(GerarListaTest, EarlyFailureLeavesTheDatasetsAsTheyStand) {
 
 TEST_F(GerarListaTest, SellerCodeThatCouldChangeAStatementNeverReachesOne) {
     Prepare("", "12 or 1=1|05/03/2022|INSERT");
-    EXPECT_THROW(GerarLista(), Error);
+    EXPECT_THROW(GerarLista(), base::Error);
     EXPECT_FALSE(md_->Query2_TMP.Active());
     EXPECT_EQ(md_->Query2_TMP.SqlText(), "");
 }

@@ -14,11 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Locale.h"
+
 namespace fs = std::filesystem;
 
 namespace testbed {
 
 namespace {
+
+// The program sets its locale at start-up; the tests drive the layers
+// without it, so the test bed does the same before any test attaches.
+const bool localeSet = (base::SetProgramLocale(), true);
 
 std::string Escape(const std::string& s)
 {

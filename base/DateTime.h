@@ -5,6 +5,8 @@
 #include <compare>
 #include <cstdint>
 
+namespace base {
+
 struct CivilDate {
     int year = 1899;
     int month = 12;
@@ -46,3 +48,5 @@ private:
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 bool IsValidDate(int year, int month, int day);  // year 1..9999
+
+}  // namespace base

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "db/DateTime.h"
+#include "base/DateTime.h"
+
+namespace base {
 
 // "DD/MM/YYYY".
 std::string FormatDate(const DateTime& value);
@@ -38,6 +40,4 @@ std::string FormatTime(const DateTime& value);
 // trailing blanks and exponent. Raises ConvertError "'%s' is not a valid floating point value".
 double ParseFloat(const std::string& text);
 
-// The machine's current year and local time, read once per call.
-int CurrentYear();
-DateTime Now();
+}  // namespace base

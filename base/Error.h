@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace base {
+
 class Error : public std::runtime_error {
 public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
@@ -15,3 +17,5 @@ class ConvertError : public Error {
 public:
     using Error::Error;
 };
+
+}  // namespace base

@@ -1,14 +1,14 @@
-#include "db/TextConvert.h"
+#include "base/Convert.h"
 
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <limits>
 #include <system_error>
 
-#include "db/Error.h"
+#include "base/Error.h"
+
+namespace base {
 
 namespace {
 
@@ -61,17 +61,6 @@ bool ScanSeparator(const std::string& s, std::size_t& pos)
 [[noreturn]] void InvalidDate(const std::string& text)
 {
     throw ConvertError("'" + text + "' is not a valid date");
-}
-
-std::tm LocalTime(std::time_t t)
-{
-    std::tm result{};
-#ifdef _WIN32
-    localtime_s(&result, &t);
-#else
-    localtime_r(&t, &result);
-#endif
-    return result;
 }
 
 }  // namespace
@@ -289,18 +278,4 @@ double ParseFloat(const std::string& text)
     return negative ? -value : value;
 }
 
-int CurrentYear()
-{
-    return LocalTime(std::time(nullptr)).tm_year + 1900;
-}
-
-DateTime Now()
-{
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t seconds = system_clock::to_time_t(now);
-    const int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-    const std::tm local = LocalTime(seconds);
-    return DateTime::FromDateAndTime(CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
-                                     TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, ms < 0 ? 0 : ms});
-}
+}  // namespace base

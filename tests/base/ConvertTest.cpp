@@ -1,10 +1,8 @@
 // Fixed-format conversions: no database needed.
 #include <gtest/gtest.h>
 
-#include "db/Error.h"
-#include "db/Latin1.h"
-#include "db/SqlParameters.h"
-#include "db/TextConvert.h"
+#include "base/Convert.h"
+#include "base/Error.h"
 
 namespace {
 
@@ -19,7 +17,7 @@ TEST(ParseInteger, AcceptsDelphiIntegerSyntax)
         {"0x10", 16},        {"0X10", 16},        {"-$10", -16},   {"2147483647", 2147483647},
         {"-2147483648", -2147483647 - 1},         {"$7FFFFFFF", 2147483647},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseInteger(c.text), c.expected) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(base::ParseInteger(c.text), c.expected) << c.text;
 }
 
 TEST(ParseInteger, RejectsEverythingElseWithItsMessage)
@@ -28,9 +26,9 @@ TEST(ParseInteger, RejectsEverythingElseWithItsMessage)
                            "2147483648", "-2147483649", "$80000000", "99999999999999999999", "1 2"};
     for (const char* text : cases) {
         try {
-            ParseInteger(text);
+            base::ParseInteger(text);
             ADD_FAILURE() << "accepted '" << text << "'";
-        } catch (const ConvertError& e) {
+        } catch (const base::ConvertError& e) {
             EXPECT_EQ(std::string(e.what()), std::string("'") + text + "' is not a valid integer value");
         }
     }
@@ -50,11 +48,11 @@ TEST(ParseDate, ReadsTheFixedDayMonthYearFormat)
         {"31/12/9999", 9999, 12, 31},
     };
     for (const auto& c : cases) {
-        const CivilDate got = ParseDate(c.text, 2025).Date();
+        const base::CivilDate got = base::ParseDate(c.text, 2025).Date();
         EXPECT_EQ(got.year, c.y) << c.text;
         EXPECT_EQ(got.month, c.m) << c.text;
         EXPECT_EQ(got.day, c.d) << c.text;
-        EXPECT_EQ(ParseDate(c.text, 2025).MillisecondOfDay(), 0) << c.text;
+        EXPECT_EQ(base::ParseDate(c.text, 2025).MillisecondOfDay(), 0) << c.text;
     }
 }
 
@@ -65,9 +63,9 @@ TEST(ParseDate, RejectsTextThatIsNotADateAlone)
                            "07/03/0000", "/03/2022", "07", "+7/03/2022", "07/03/2022//"};
     for (const char* text : cases) {
         try {
-            ParseDate(text, 2025);
+            base::ParseDate(text, 2025);
             ADD_FAILURE() << "accepted '" << text << "'";
-        } catch (const ConvertError& e) {
+        } catch (const base::ConvertError& e) {
             EXPECT_EQ(std::string(e.what()), std::string("'") + text + "' is not a valid date");
         }
     }
@@ -94,57 +92,35 @@ TEST(FormatFloat, GeneralFormWithFifteenSignificantDigits)
         {-2.5e-7, "-2.5E-7"},
         {static_cast<double>(12.34f), "12.3400001525879"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.value), c.expected) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(base::FormatFloat(c.value), c.expected) << c.value;
 }
 
 TEST(ParseFloat, AcceptsPointOrCommaAndRejectsTheRest)
 {
-    EXPECT_DOUBLE_EQ(ParseFloat("1,5"), 1.5);
-    EXPECT_DOUBLE_EQ(ParseFloat("1.5"), 1.5);
-    EXPECT_DOUBLE_EQ(ParseFloat(" 2 "), 2.0);
-    EXPECT_DOUBLE_EQ(ParseFloat("-3.25"), -3.25);
-    EXPECT_DOUBLE_EQ(ParseFloat("+1e3"), 1000.0);
+    EXPECT_DOUBLE_EQ(base::ParseFloat("1,5"), 1.5);
+    EXPECT_DOUBLE_EQ(base::ParseFloat("1.5"), 1.5);
+    EXPECT_DOUBLE_EQ(base::ParseFloat(" 2 "), 2.0);
+    EXPECT_DOUBLE_EQ(base::ParseFloat("-3.25"), -3.25);
+    EXPECT_DOUBLE_EQ(base::ParseFloat("+1e3"), 1000.0);
     for (const char* bad : {"", "abc", "1.2.3", "1,5.2", "1.5x", "inf", "- 1"})
-        EXPECT_THROW(ParseFloat(bad), ConvertError) << bad;
+        EXPECT_THROW(base::ParseFloat(bad), base::ConvertError) << bad;
 }
 
 TEST(DateTimeText, DatesAndTimesInTheFixedFormat)
 {
-    EXPECT_EQ(DateTime::FromDate(1899, 12, 30).Milliseconds(), 0);
-    EXPECT_EQ(FormatDateTime(DateTime()), "30/12/1899");
-    EXPECT_EQ(DateTime::FromDate(1899, 12, 29).Days(), -1);
-    EXPECT_EQ(FormatDate(DateTime::FromDate(1899, 12, 29)), "29/12/1899");
-    const DateTime noon = DateTime::FromDateAndTime({2022, 3, 5}, {13, 4, 5, 678});
-    EXPECT_EQ(FormatDateTime(noon), "05/03/2022 13:04:05");
-    EXPECT_EQ(FormatDateTime(noon.DatePart()), "05/03/2022");
-    EXPECT_EQ(FormatDate(DateTime::FromDate(2, 1, 1)), "01/01/0002");
-    EXPECT_EQ(ParseDateTime("05/03/2022 13:04:05.678", 2025), noon);
-    EXPECT_EQ(ParseDateTime("05/03/2022", 2025), noon.DatePart());
-    EXPECT_EQ(ParseTime("13:04:05.678"), noon.TimePart());
-    EXPECT_THROW(ParseDateTime("05/03/2022 25:00", 2025), ConvertError);
-    EXPECT_THROW(ParseTime("12"), ConvertError);
-}
-
-TEST(Latin1, EveryLatin1CharacterSurvivesAndOthersBecomeQuestionMarks)
-{
-    std::string all;
-    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
-    EXPECT_EQ(db::Utf8ToLatin1(db::Latin1ToUtf8(all)), all);
-    EXPECT_EQ(db::Utf8ToLatin1("Ação Ñ çü"), "A\xe7\xe3o \xd1 \xe7\xfc");
-    EXPECT_EQ(db::Utf8ToLatin1("5 €"), "5 ?");
-    EXPECT_EQ(db::Utf8ToLatin1("a\xff" "b"), "a?b");
-    EXPECT_EQ(db::Utf8ToLatin1("end\xc3"), "end?");
-}
-
-TEST(ParameterMarkers, NamedMarkersOutsideLiteralsBecomePositional)
-{
-    const auto t = db::TranslateParameters(
-        "SELECT * FROM T WHERE A = :Par0 AND B = ':Par1' AND \"C:x\" = :par1 -- :Par2\n"
-        "AND D = :PAR0 /* :Par3 */ AND E = 'it''s :Par4'");
-    EXPECT_EQ(t.text,
-              "SELECT * FROM T WHERE A = ? AND B = ':Par1' AND \"C:x\" = ? -- :Par2\n"
-              "AND D = ? /* :Par3 */ AND E = 'it''s :Par4'");
-    EXPECT_EQ(t.markerParameter, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(base::DateTime::FromDate(1899, 12, 30).Milliseconds(), 0);
+    EXPECT_EQ(base::FormatDateTime(base::DateTime()), "30/12/1899");
+    EXPECT_EQ(base::DateTime::FromDate(1899, 12, 29).Days(), -1);
+    EXPECT_EQ(base::FormatDate(base::DateTime::FromDate(1899, 12, 29)), "29/12/1899");
+    const base::DateTime noon = base::DateTime::FromDateAndTime({2022, 3, 5}, {13, 4, 5, 678});
+    EXPECT_EQ(base::FormatDateTime(noon), "05/03/2022 13:04:05");
+    EXPECT_EQ(base::FormatDateTime(noon.DatePart()), "05/03/2022");
+    EXPECT_EQ(base::FormatDate(base::DateTime::FromDate(2, 1, 1)), "01/01/0002");
+    EXPECT_EQ(base::ParseDateTime("05/03/2022 13:04:05.678", 2025), noon);
+    EXPECT_EQ(base::ParseDateTime("05/03/2022", 2025), noon.DatePart());
+    EXPECT_EQ(base::ParseTime("13:04:05.678"), noon.TimePart());
+    EXPECT_THROW(base::ParseDateTime("05/03/2022 25:00", 2025), base::ConvertError);
+    EXPECT_THROW(base::ParseTime("12"), base::ConvertError);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-#include "db/DateTime.h"
+#include "base/DateTime.h"
+
+namespace base {
 
 namespace {
 
@@ -91,3 +93,5 @@ bool IsValidDate(int year, int month, int day)
 {
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
+
+}  // namespace base

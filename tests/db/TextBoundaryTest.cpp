@@ -1,0 +1,31 @@
+// The layer's own text handling: LATIN1 at the boundary, parameter markers.
+#include <gtest/gtest.h>
+
+#include "db/Latin1.h"
+#include "db/SqlParameters.h"
+
+namespace {
+
+TEST(Latin1, EveryLatin1CharacterSurvivesAndOthersBecomeQuestionMarks)
+{
+    std::string all;
+    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    EXPECT_EQ(db::Utf8ToLatin1(db::Latin1ToUtf8(all)), all);
+    EXPECT_EQ(db::Utf8ToLatin1("Ação Ñ çü"), "A\xe7\xe3o \xd1 \xe7\xfc");
+    EXPECT_EQ(db::Utf8ToLatin1("5 €"), "5 ?");
+    EXPECT_EQ(db::Utf8ToLatin1("a\xff" "b"), "a?b");
+    EXPECT_EQ(db::Utf8ToLatin1("end\xc3"), "end?");
+}
+
+TEST(ParameterMarkers, NamedMarkersOutsideLiteralsBecomePositional)
+{
+    const auto t = db::TranslateParameters(
+        "SELECT * FROM T WHERE A = :Par0 AND B = ':Par1' AND \"C:x\" = :par1 -- :Par2\n"
+        "AND D = :PAR0 /* :Par3 */ AND E = 'it''s :Par4'");
+    EXPECT_EQ(t.text,
+              "SELECT * FROM T WHERE A = ? AND B = ':Par1' AND \"C:x\" = ? -- :Par2\n"
+              "AND D = ? /* :Par3 */ AND E = 'it''s :Par4'");
+    EXPECT_EQ(t.markerParameter, (std::vector<int>{0, 1, 0}));
+}
+
+}  // namespace
