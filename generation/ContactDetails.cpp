@@ -1,5 +1,7 @@
 #include "data/ModuloDados.h"
 #include "generation/Phases.h"
+#include "generation/RowTally.h"
+#include "generation/RunProgress.h"
 #include "generation/Statement.h"
 
 namespace generation {
@@ -24,18 +26,20 @@ void CopyContactOfRow(TMD& md) {
     list.Edit();
     for (const char* column : {"Contato", "Observacoes", "FormaPagto"})
         list.FieldByName(column).SetAsString(lookup.FieldByName(column).AsString());
-    list.Post();
+    PostRow(list, "ListaLancamentos");
 }
 
 }  // namespace
 
-void CopyContactDetails(TMD& md, const std::string& seller) {
+void CopyContactDetails(TMD& md, const std::string& seller, RunProgress& progress) {
     OpenSalesList(md, seller);
+    progress.BeginWalk(md.Query2_TMP.RecordCount());
     while (!md.Query2_TMP.Eof()) {
-        LetMessagesThrough();
+        progress.Pass();
         CopyContactOfRow(md);
         md.Query2_TMP.Next();
     }
+    progress.EndWalk();
     md.Query1.Close();
 }
 

@@ -2,6 +2,8 @@
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
 #include "generation/Phases.h"
+#include "generation/RowTally.h"
+#include "generation/RunProgress.h"
 #include "generation/Statement.h"
 
 namespace generation {
@@ -39,7 +41,7 @@ void WriteDeliveryAddress(TMD& md, std::int32_t salesCustomer) {
     for (const char* column : {"UF", "CEP", "Endereco", "Numero", "Complemento", "Bairro", "Cidade", "DDD1", "Fone1",
                                "DDD2", "Fone2"})
         customers.FieldByName(column).SetAsString(address.FieldByName(column).AsString());
-    customers.Post();
+    PostRow(customers, "CadClientesEnt");
 }
 
 // One row per customer: every loan row overwrites it, so the last one stays.
@@ -58,22 +60,23 @@ void WriteLoans(TMD& md, std::int32_t salesCustomer) {
         }
         for (const char* column : {"NumLancamento", "Quantidade", "Produto", "Marca", "Voltagem"})
             equipment.FieldByName(column).SetAsString(loans.FieldByName(column).AsString());
-        equipment.Post();
+        PostRow(equipment, "CadClientesComod");
         loans.Next();
     }
 }
 
 }  // namespace
 
-void CopyDeliveryData(TMD& md, const std::string& seller) {
+void CopyDeliveryData(TMD& md, const std::string& seller, RunProgress& progress) {
     db::Query& list = md.Query2_TMP;
     list.First();
     md.Table2_TMP.SetTableName("CadClientesEnt" + seller);
     md.Table3_TMP.SetTableName("CadClientesComod" + seller);
     md.Table2_TMP.Open();
     md.Table3_TMP.Open();
+    progress.BeginWalk(list.RecordCount());
     while (!list.Eof()) {
-        LetMessagesThrough();
+        progress.Pass();
         const std::int32_t customer = list.FieldByName("NumeroCli").AsInteger();
         OpenForCustomer(md.QyCadClientesEnt, {"SELECT * FROM CadClientesEnt", "WHERE", "CodCliente = :Par0"}, customer);
         if (md.QyCadClientesEnt.RecordCount() > 0) {
@@ -82,6 +85,7 @@ void CopyDeliveryData(TMD& md, const std::string& seller) {
         }
         list.Next();
     }
+    progress.EndWalk();
 }
 
 void CloseGenerationDatasets(TMD& md) {

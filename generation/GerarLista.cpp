@@ -3,6 +3,7 @@
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
 #include "generation/Phases.h"
+#include "generation/RunProgress.h"
 #include "generation/Statement.h"
 
 using namespace generation;
@@ -10,24 +11,25 @@ using namespace generation;
 void GerarLista() {
     TMD& md = *MD;
     const std::string seller = SellerSuffix();
+    RunProgress progress(4);
 
     // The early phases are not guarded: a failure leaves at once, with the
     // datasets as they stand, and the caller keeps its status row running.
     OpenSalesList(md, seller);
     OpenItemList(md, seller);
-    SelectSales(md, DeliveryDate());
+    SelectSales(md, DeliveryDate(), progress);
     // The contact lookup opens before the undated rows go, so a missing
     // lookup table stops the run with those rows still in place.
     OpenContactLookup(md);
     DeleteUndatedSales(md, seller);
-    CopyContactDetails(md, seller);
-    CopyItemsAndInvoices(md, seller, DeliveryDate());
+    CopyContactDetails(md, seller, progress);
+    CopyItemsAndInvoices(md, seller, DeliveryDate(), progress);
 
     // The last phase closes everything whatever happens, and then lets its
     // failure through: a run that wrote no delivery data must not be taken
     // for a finished one.
     try {
-        CopyDeliveryData(md, seller);
+        CopyDeliveryData(md, seller, progress);
     } catch (...) {
         CloseGenerationDatasets(md);
         throw;

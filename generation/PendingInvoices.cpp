@@ -1,5 +1,6 @@
 #include "data/ModuloDados.h"
 #include "generation/Phases.h"
+#include "generation/RowTally.h"
 #include "generation/Statement.h"
 
 namespace generation {
@@ -37,7 +38,7 @@ void AppendInvoice(TMD& md) {
     const double invoiced = pending.FieldByName("ValorFat").AsFloat();
     const double paid = invoice.FieldByName("ValorPagto").AsFloat();
     pending.FieldByName("Saldo").SetAsFloat(paid < invoiced ? invoiced - paid : paid - invoiced);
-    pending.Post();
+    PostRow(pending, "PendenciasCli");
 }
 
 }  // namespace

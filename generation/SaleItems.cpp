@@ -1,5 +1,7 @@
 #include "data/ModuloDados.h"
 #include "generation/Phases.h"
+#include "generation/RowTally.h"
+#include "generation/RunProgress.h"
 #include "generation/Statement.h"
 
 namespace generation {
@@ -32,7 +34,7 @@ void AppendItem(TMD& md) {
     for (const char* column : {"NumeroVenda", "NumeroLanc", "Emissao", "CodGrupo", "CodProduto", "Descricao",
                                "Quantidade", "ValorUnitItem", "ValorTotalItem"})
         items.FieldByName(column).SetAsString(item.FieldByName(column).AsString());
-    items.Post();
+    PostRow(items, "ListaItens");
 }
 
 }  // namespace
@@ -51,17 +53,20 @@ void CopySaleItems(TMD& md) {
     }
 }
 
-void CopyItemsAndInvoices(TMD& md, const std::string& seller, const base::DateTime& deliveryDate) {
+void CopyItemsAndInvoices(TMD& md, const std::string& seller, const base::DateTime& deliveryDate,
+                          RunProgress& progress) {
     OpenSalesList(md, seller);
     md.Table3_TMP.Close();
     md.Table3_TMP.SetTableName("PendenciasCli" + seller);
     md.Table3_TMP.Open();
+    progress.BeginWalk(md.Query2_TMP.RecordCount());
     while (!md.Query2_TMP.Eof()) {
-        LetMessagesThrough();
+        progress.Pass();
         CopySaleItems(md);
         CopyPendingInvoices(md, deliveryDate);
         md.Query2_TMP.Next();
     }
+    progress.EndWalk();
     md.Table3_TMP.Close();
     md.Query1.Close();
     md.Query2.Close();

@@ -1,6 +1,8 @@
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
 #include "generation/Phases.h"
+#include "generation/RowTally.h"
+#include "generation/RunProgress.h"
 #include "generation/Statement.h"
 
 namespace generation {
@@ -41,12 +43,12 @@ void AppendSale(TMD& md) {
     for (const char* column : {"NumeroCli", "NumeroVenda", "DataEmissao", "DataSaida"})
         list.FieldByName(column).SetAsString(sale.FieldByName(column).AsString());
     list.FieldByName("Liberado").SetAsString("N");
-    list.Post();
+    PostRow(list, "ListaLancamentos");
 }
 
 }  // namespace
 
-void SelectSales(TMD& md, const base::DateTime& deliveryDate) {
+void SelectSales(TMD& md, const base::DateTime& deliveryDate, RunProgress& progress) {
     SetStatement(md.Query1, {"SELECT NumeroCli,NumeroVenda,Nome,DataEmissao,DataSaida,Situacao from vendas where datasaida = :Par0"});
     md.Query1.ParamAsDateTime(0, deliveryDate);
     md.Query1.Open();
@@ -57,11 +59,13 @@ void SelectSales(TMD& md, const base::DateTime& deliveryDate) {
     const bool sellerFound = md.Query4.RecordCount() > 0;
     const std::string sellerName = sellerFound ? md.Query4.FieldByName("Vendedor").AsString() : std::string();
 
+    progress.BeginWalk(md.Query1.RecordCount());
     while (!md.Query1.Eof()) {
-        LetMessagesThrough();
+        progress.Pass();
         if (SaleBelongsToSeller(md, sellerFound, sellerName)) AppendSale(md);
         md.Query1.Next();
     }
+    progress.EndWalk();
 
     md.Query1.Close();
     md.Query2.Close();

@@ -17,6 +17,11 @@ struct MainWindowSettings {
     int labelMargin = 3;
     std::string labelFont = "Tahoma";
     int labelPointSize = 16;
+    // The progress bar, in client pixels at 96 dpi: its height, its distance
+    // from the left and right edges and from the bottom edge.
+    int progressHeight = 6;
+    int progressInset = 24;
+    int progressBottom = 10;
 };
 
 class Application {
@@ -32,6 +37,11 @@ public:
     virtual void Run() = 0;
     // Handles every message waiting now, without waiting for new ones.
     virtual void ProcessMessages() = 0;
+    // The thin bar beneath the label: the share of the work done, 0 to 1
+    // (values outside are clamped). The bar appears with the first call, so a
+    // run that reports nothing keeps the window as designed. It is redrawn
+    // when messages are next handled; headless: nothing.
+    virtual void SetProgress(double fraction) = 0;
     // Only marks the loop to stop: the caller goes on to its own end.
     virtual void Terminate() = 0;
     virtual bool Terminated() const = 0;

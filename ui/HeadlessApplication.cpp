@@ -25,6 +25,8 @@ public:
 
     void ProcessMessages() override {}
 
+    void SetProgress(double) override {}
+
     void Terminate() override { terminated_ = true; }
 
     bool Terminated() const override { return terminated_; }

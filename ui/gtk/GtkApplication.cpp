@@ -1,5 +1,6 @@
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -35,6 +36,10 @@ public:
 
     void ProcessMessages() override {
         while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+    }
+
+    void SetProgress(double fraction) override {
+        if (window_) window_->SetProgress(std::clamp(fraction, 0.0, 1.0));
     }
 
     void Terminate() override { terminated_ = true; }

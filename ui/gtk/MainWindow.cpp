@@ -43,6 +43,30 @@ GtkWidget* CreateLabel(const MainWindowSettings& settings) {
     return label;
 }
 
+// Thin, beneath the text, inside the label's margin: it lies over the
+// label's lower part so the label keeps filling the window and its text stays
+// where it was designed.
+GtkWidget* CreateProgressBar(const MainWindowSettings& settings) {
+    GtkWidget* bar = gtk_progress_bar_new();
+    gtk_widget_set_halign(bar, GTK_ALIGN_FILL);
+    gtk_widget_set_valign(bar, GTK_ALIGN_END);
+    gtk_widget_set_margin_start(bar, settings.progressInset);
+    gtk_widget_set_margin_end(bar, settings.progressInset);
+    gtk_widget_set_margin_bottom(bar, settings.progressBottom);
+    // The theme's own bar is a hairline; the designed height is set here
+    // for this one widget only.
+    GtkCssProvider* css = gtk_css_provider_new();
+    const std::string rule = "progressbar trough, progressbar progress { min-height: " +
+                             std::to_string(settings.progressHeight) + "px; }";
+    gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(bar), GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+    // Shown by the first progress report, not with the rest of the window.
+    gtk_widget_set_no_show_all(bar, TRUE);
+    return bar;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const MainWindowSettings& settings, std::function<void()> onDrawn)
@@ -55,7 +79,11 @@ MainWindow::MainWindow(const MainWindowSettings& settings, std::function<void()>
     gtk_window_set_skip_taskbar_hint(window, FALSE);
     gtk_window_set_position(window, GTK_WIN_POS_NONE);
     gtk_window_set_default_size(window, settings.clientWidth, settings.clientHeight);
-    gtk_container_add(GTK_CONTAINER(window), CreateLabel(settings));
+    GtkWidget* overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(overlay), CreateLabel(settings));
+    progressBar_ = CreateProgressBar(settings);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), progressBar_);
+    gtk_container_add(GTK_CONTAINER(window), overlay);
 
     // There is nothing to close: the run ends the program itself. A window
     // manager that still offers a close command must not destroy the window
@@ -71,6 +99,11 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::Show() { gtk_widget_show_all(window_.get()); }
+
+void MainWindow::SetProgress(double fraction) {
+    gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(progressBar_), fraction);
+    if (!gtk_widget_get_visible(progressBar_)) gtk_widget_show(progressBar_);
+}
 
 bool MainWindow::Visible() const { return gtk_widget_get_visible(window_.get()); }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The one main window: a tool window holding a centred label.
+// The one main window: a tool window holding a centred label, and beneath
+// its text a thin progress bar once there is progress to show.
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -19,6 +20,8 @@ public:
     ~MainWindow();
 
     void Show();
+    // fraction within 0..1; shows the bar the first time.
+    void SetProgress(double fraction);
     bool Visible() const;
     GtkWindow* Window() const { return GTK_WINDOW(window_.get()); }
 
@@ -29,6 +32,7 @@ private:
 
     std::function<void()> onDrawn_;
     TopLevelPtr window_;
+    GtkWidget* progressBar_ = nullptr;  // a child: destroyed with the window
     gulong drawHandler_ = 0;
     SourceId idle_;
 };

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -21,6 +22,8 @@ using win32::UniqueWindow;
 constexpr wchar_t kWindowClass[] = L"QuivoraMainWindow";
 // Posted once the window is on screen; the show handler runs when it arrives.
 constexpr UINT kShownMessage = WM_APP + 1;
+// Steps of the progress bar: finer than any bar is wide.
+constexpr int kProgressRange = 1000;
 
 // A narrow, sizeable tool-window frame with no system menu, hence no close,
 // minimise or maximise button; WS_EX_APPWINDOW still gives it a task-bar
@@ -46,8 +49,10 @@ public:
             throw std::runtime_error("The main window cannot be created (error " + std::to_string(GetLastError()) + ")");
         }
         const std::wstring text = win32::Utf8ToUtf16(settings_.labelText);
-        label_ = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE
-            | SS_NOPREFIX, 0, 0, 0, 0, window_.get(), nullptr, instance_, nullptr);
+        // WS_CLIPCHILDREN: the progress bar lies inside the label, which
+        // must not paint its background over it.
+        label_ = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | SS_CENTER
+            | SS_CENTERIMAGE | SS_NOPREFIX, 0, 0, 0, 0, window_.get(), nullptr, instance_, nullptr);
         dpi_ = win32::DpiOfWindow(window_.get());
         ApplyLabelFont();
         const SIZE size = win32::WindowSizeForClient(settings_.clientWidth, settings_.clientHeight, kStyle, kExStyle, dpi_);
@@ -92,6 +97,18 @@ public:
             DispatchMessageW(&message);
             RunShowHandlerIfDue();
         }
+    }
+
+    void SetProgress(double fraction) override
+    {
+        if (label_ == nullptr) {
+            return;
+        }
+        if (progressBar_ == nullptr && !CreateProgressBar()) {
+            return;  // the run goes on without it
+        }
+        const double share = std::clamp(fraction, 0.0, 1.0);
+        SendMessageW(progressBar_, PBM_SETPOS, static_cast<WPARAM>(share * kProgressRange + 0.5), 0);
     }
 
     void Terminate() override
@@ -192,6 +209,23 @@ private:
         }
     }
 
+    // Created with the first report, so a run that reports nothing keeps the
+    // window with its one control. A child of the label: it lies over the
+    // label's lower part, and the label keeps filling the window.
+    bool CreateProgressBar()
+    {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
+        InitCommonControlsEx(&controls);
+        progressBar_ = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, label_,
+            nullptr, instance_, nullptr);
+        if (progressBar_ == nullptr) {
+            return false;
+        }
+        SendMessageW(progressBar_, PBM_SETRANGE32, 0, kProgressRange);
+        LayOutLabel();
+        return true;
+    }
+
     void ApplyLabelFont()
     {
         if (label_ == nullptr) {
@@ -219,6 +253,14 @@ private:
         const int width = std::max(0, static_cast<int>(client.right) - 2 * margin);
         const int height = std::max(0, static_cast<int>(client.bottom) - 2 * margin);
         MoveWindow(label_, margin, margin, width, height, TRUE);
+        if (progressBar_ != nullptr) {
+            // Placed in client pixels, moved into the label's own frame.
+            const int inset = Scale(settings_.progressInset, dpi_);
+            const int barHeight = std::max(1, Scale(settings_.progressHeight, dpi_));
+            const int top = static_cast<int>(client.bottom) - Scale(settings_.progressBottom, dpi_) - barHeight;
+            MoveWindow(progressBar_, inset - margin, top - margin,
+                std::max(0, static_cast<int>(client.right) - 2 * inset), barHeight, TRUE);
+        }
         // The static control keeps its old pixels where it can, and centred
         // text moves whenever the size changes: paint all of it again.
         InvalidateRect(label_, nullptr, TRUE);
@@ -237,6 +279,7 @@ private:
     UniqueFont labelFont_;
     UniqueWindow window_;
     HWND label_ = nullptr;  // a child: destroyed with the window
+    HWND progressBar_ = nullptr;  // the label's child: destroyed with it
 };
 
 }  // namespace
