@@ -1,10 +1,13 @@
 #include "app/ListRun.h"
 
+#include "app/RunLog.h"
+
 #include "base/Clock.h"
 #include "base/Convert.h"
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
 #include "generation/GerarLista.h"
+#include "generation/RowTally.h"
 #include "generation/Statement.h"
 #include "ui/Application.h"
 
@@ -31,7 +34,7 @@ void InsertStatusRow(TMD& md) {
     status.FieldByName("DataSaida").SetAsDateTime(DeliveryDate());
     status.FieldByName("HoraInicio").SetAsDateTime(base::Now().TimePart());
     status.FieldByName("ListaFinalizada").SetAsString("N");
-    status.Post();
+    generation::PostRow(status, "StatusLista");
 }
 
 void FinishStatusRow(TMD& md, const base::DateTime& startTime) {
@@ -56,7 +59,7 @@ void FinishStatusRow(TMD& md, const base::DateTime& startTime) {
         status.Edit();
         status.FieldByName("HoraFim").SetAsDateTime(base::Now().TimePart());
         status.FieldByName("ListaFinalizada").SetAsString("S");
-        status.Post();
+        generation::PostRow(status, "StatusLista");
     } else {
         SetStatement(status, {"DELETE FROM StatusLista",
                               "WHERE",
@@ -71,6 +74,7 @@ void FinishStatusRow(TMD& md, const base::DateTime& startTime) {
 }  // namespace
 
 void ListRun() {
+    NoteRunAction("list");
     TMD& md = *MD;
     InsertStatusRow(md);
     // The value as stored, not a second reading of the clock, identifies the

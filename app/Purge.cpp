@@ -1,5 +1,7 @@
 #include "app/Purge.h"
 
+#include "app/RunLog.h"
+
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
 #include "generation/Statement.h"
@@ -18,6 +20,7 @@ void DeleteBySaleNumber(db::Query& query, const std::string& table, std::int32_t
 }  // namespace
 
 void PurgeDate() {
+    NoteRunAction("purge");
     TMD& md = *MD;
     const std::string seller = generation::SellerSuffix();
     db::Query& sales = md.Query1_TMP;

@@ -1,13 +1,19 @@
 #include "app/Startup.h"
 
+#include <chrono>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/ErrorDisplay.h"
 #include "app/MenuPrincipal.h"
+#include "app/RunLog.h"
+#include "base/Clock.h"
 #include "base/Locale.h"
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
+#include "generation/RowTally.h"
 #include "ui/Application.h"
 #include "ui/CommandLine.h"
 
@@ -21,15 +27,31 @@ public:
 
     void Show(const std::exception_ptr& error) {
         failed_ = true;
-        application_.ShowError(WithFullStop(InnermostMessage(error)));
+        shown_.push_back(WithFullStop(InnermostMessage(error)));
+        const auto opened = std::chrono::steady_clock::now();
+        application_.ShowError(shown_.back());
+        waited_ += std::chrono::steady_clock::now() - opened;
     }
 
     int ExitCode() const { return failed_ ? 1 : 0; }
+    // The texts shown, in order.
+    const std::vector<std::string>& Shown() const { return shown_; }
+    // How long the boxes stood open, waiting for the user.
+    std::chrono::steady_clock::duration Waited() const { return waited_; }
 
 private:
     ui::Application& application_;
     bool failed_ = false;
+    std::vector<std::string> shown_;
+    std::chrono::steady_clock::duration waited_{};
 };
+
+// The run's duration leaves out the time the error boxes waited for the
+// user: it is the time the program worked.
+std::int64_t WorkedMilliseconds(std::chrono::steady_clock::time_point start, const ErrorHandler& errors) {
+    const auto worked = std::chrono::steady_clock::now() - start - errors.Waited();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(worked).count();
+}
 
 }  // namespace
 
@@ -38,7 +60,15 @@ int RunProgram(int argc, char** argv) {
     // the machine's regional settings, so there is nothing to overwrite here;
     // only the character type is set, for the database paths.
     base::SetProgramLocale();
-    SetRunParameter(ui::FirstArgument(argc, argv));
+    const auto start = std::chrono::steady_clock::now();
+    RunRecord record;
+    record.started = base::Now();
+    record.runParameter = ui::FirstArgument(argc, argv);
+    SetRunParameter(record.runParameter);
+    // Read once, before the action: the log goes where the run began saying.
+    const std::string logPath = RunLogPath();
+    NoteRunAction("none");
+    generation::ClearRowsWritten();
 
     std::unique_ptr<ui::Application> application = ui::CreateApplication();
     ui::SetTheApplication(application.get());
@@ -70,5 +100,11 @@ int RunProgram(int argc, char** argv) {
     }
     MenuPrincipalForm1 = nullptr;
     ui::SetTheApplication(nullptr);
+
+    record.action = RunAction();
+    record.errors = errors.Shown();
+    record.rows = generation::RowsWritten();
+    record.milliseconds = WorkedMilliseconds(start, errors);
+    WriteRunLog(logPath, record);
     return errors.ExitCode();
 }

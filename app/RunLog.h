@@ -1,0 +1,41 @@
+#pragma once
+// The run log, kept only when the configuration names a file: section
+// "Quivora", key "LogFile". Each run appends one UTF-8 line of tab-separated
+// fields: local date and time, run parameter, action (list, purge, none),
+// outcome ("ok" or the text of the error box), rows added and changed per
+// table, duration. Never a password, never a statement's text.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/DateTime.h"
+#include "generation/RowTally.h"
+
+struct RunRecord {
+    base::DateTime started;             // local
+    std::string runParameter;
+    std::string action = "none";        // "list", "purge" or "none"
+    std::vector<std::string> errors;    // the texts of the error boxes, in order
+    std::vector<generation::TableRows> rows;
+    std::int64_t milliseconds = 0;
+};
+
+// The action the show handler took, noted by the action itself.
+void NoteRunAction(const char* action);
+const char* RunAction();
+
+// The configured log file, empty for none.
+std::string RunLogPath();
+
+// Control characters, backslashes and bytes that are not UTF-8 written as
+// escapes (\t, \n, \r, \\, \xHH, \u0085), so outside text can neither end
+// the line nor add a field.
+std::string EscapeForLog(std::string_view text);
+
+// The line, with its line feed.
+std::string RunLogLine(const RunRecord& record);
+
+// Appends the line to path; nothing when path is empty. A log that cannot be
+// written is passed over in silence: the run's outcome stays what it was.
+void WriteRunLog(const std::string& path, const RunRecord& record);
