@@ -1,0 +1,57 @@
+# What is installed, and the packages CPack makes of it: on Windows (the
+# MinGW-w64 cross build) the zip Quivora-<version>-win64.zip, on Linux the
+# Debian package quivora_<version>_amd64.deb. The version is project()'s.
+# scripts/package builds both.
+
+set(CPACK_PACKAGE_VENDOR "Quivora")
+set(CPACK_PACKAGE_CONTACT "Quivora <suporte@quivora.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Prepares a seller's delivery list from a Firebird sales database")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  # Everything beside Quivora.exe: the user unpacks one folder.
+  install(TARGETS quivora RUNTIME DESTINATION .)
+  install(FILES
+      ${PROJECT_SOURCE_DIR}/packaging/LEIA-ME.txt
+      ${PROJECT_SOURCE_DIR}/packaging/ConnectionDefs_Darvex.ini
+      ${PROJECT_SOURCE_DIR}/sql/Quivora.sql
+    DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME Quivora)
+  set(CPACK_PACKAGE_FILE_NAME "Quivora-${PROJECT_VERSION}-win64")
+else()
+  include(GNUInstallDirs)
+  install(TARGETS quivora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The scripts find the SQL beside them, in ../sql, as in the source tree.
+  install(PROGRAMS
+      ${PROJECT_SOURCE_DIR}/scripts/create-sample-source
+      ${PROJECT_SOURCE_DIR}/scripts/create-working-db
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/quivora/scripts)
+  install(FILES ${PROJECT_SOURCE_DIR}/sql/Quivora.sql ${PROJECT_SOURCE_DIR}/sql/source-sample.sql
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/quivora/sql)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quivora)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/ConnectionDefs_Darvex.ini
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quivora/examples)
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGE_NAME quivora)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+  set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+  # The client library is loaded at run time, so no linker sees it: it is
+  # named here. The shared libraries the program links (GTK 3, the C++
+  # run-time) are found, with their versions, by dpkg-shlibdeps where it is
+  # installed; without it GTK 3 is named by hand.
+  find_program(QUIVORA_DPKG_SHLIBDEPS dpkg-shlibdeps)
+  if(QUIVORA_DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfbclient2")
+  else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfbclient2, libgtk-3-0")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "firebird3.0-utils")
+endif()
+
+include(CPack)
