@@ -1,0 +1,106 @@
+#!/bin/bash
+# The progress bar of a list run on a big site, in the GTK window on a
+# private X server: read through the accessibility bus while the run goes on,
+# it advances and never goes back; a screenshot part-way shows the bar filled
+# as far as its value says. The working database refuses the status row's
+# finish, so the run stops in an error box right after the generation: the
+# bar then reads full and is drawn full under the box.
+#
+#   gtk-progress.sh QUIVORA_EXECUTABLE SOURCE_ROOT
+set -u
+quivora=$1
+root=$2
+
+# The program and the reader must share one session bus, which the
+# accessibility bus is found through.
+if [ -z "${QUIVORA_E2E_BUS:-}" ]; then
+    export QUIVORA_E2E_BUS=1
+    exec dbus-run-session -- bash "$0" "$@"
+fi
+
+source "$root/tests/ui/xvfb-lib.sh"
+source "$root/tests/ui/check-lib.sh"
+export XVFB_ARTIFACTS=${QUIVORA_ARTIFACTS:-$XVFB_ARTIFACTS}
+export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD=${ISC_PASSWORD:-kqtzvw83}
+
+if ! /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null; then
+    echo "FAIL: the bar cannot be read: install python3-gi, gir1.2-atspi-2.0 and at-spi2-core" >&2
+    exit 1
+fi
+
+XvfbStart || exit 1
+work=$(mktemp -d /tmp/quivora-progress.XXXXXX)
+trap 'XvfbStop; rm -rf "$work"' EXIT
+chmod 777 "$work"
+
+"$root/scripts/create-sample-source" "$work" >/dev/null || exit 1
+"$root/scripts/create-working-db" "$work" >/dev/null || exit 1
+LC_ALL=C.UTF-8 isql-fb -q -bail -user "$ISC_USER" "$work/VENDAS.FDB" -i "$root/tests/e2e/big-site.sql" || exit 1
+isql-fb -q -bail -user "$ISC_USER" "$work/Quivora.FDB" <<'SQL' || exit 1
+CREATE EXCEPTION TEST_HALT 'the test stops the run here';
+SET TERM ^ ;
+CREATE TRIGGER StatusLista_BU_TEST FOR StatusLista ACTIVE BEFORE UPDATE AS
+BEGIN
+  EXCEPTION TEST_HALT;
+END^
+SET TERM ; ^
+COMMIT;
+SQL
+cat >"$work/ConnectionDefs_Darvex.ini" <<INI
+[FireBird]
+Database=$work/VENDAS.FDB
+HostName=
+INI
+export QUIVORA_CONFIG=$work/ConnectionDefs_Darvex.ini
+unset QUIVORA_HEADLESS NO_AT_BRIDGE
+mkdir -p "$XVFB_ARTIFACTS"
+partWay=$XVFB_ARTIFACTS/gtk-progress-part-way.png
+full=$XVFB_ARTIFACTS/gtk-progress-full.png
+rm -f "$partWay" "$full"
+
+# BarFill PNG: the filled share of the bar's middle row, from the pixels:
+# the fill is the theme's blue, the trough grey.
+BarFill() {
+    local id w h x y
+    id=$(XvfbFindWindow Quivora UTILITY) || return 1
+    read -r w h x y < <(XvfbWindowGeometry "$id")
+    # The bar lies 24 pixels in from either side, 6 high, 10 above the bottom.
+    convert "$1" -crop "$((w - 48))x1+$((x + 24))+$((y + h - 13))" +repage -depth 8 txt:- |
+        awk -F'[(),]' 'NR > 1 { total++; if ($5 > $3 + 60) blue++ } END { printf "%.2f\n", blue / total }'
+}
+
+"$quivora" "12|05/03/2022|INSERT" 2>"$work/stderr" &
+pid=$!
+/usr/bin/python3 "$root/tests/e2e/read-progress.py" 240 "$partWay" >"$work/values"
+values=$(sed -n 's/^value //p' "$work/values")
+echo "values read: $(echo $values)" >&2
+[ "$(echo "$values" | wc -l)" -ge 3 ] || Fail "fewer than three values of the bar were read"
+sort -n -c <<<"$values" 2>/dev/null || Fail "the bar went back: $(echo $values)"
+
+part=$(sed -n 's/^part-way //p' "$work/values")
+if [ -n "$part" ] && [ -f "$partWay" ]; then
+    drawn=$(BarFill "$partWay")
+    echo "part-way: value $part, drawn $drawn" >&2
+    awk -v v="$part" -v d="$drawn" 'BEGIN { exit !(d > v - 0.1 && d < v + 0.1) }' ||
+        Fail "the bar drawn part-way ($drawn) is not its value ($part)"
+else
+    Fail "no value between 0.3 and 0.7 was read"
+fi
+
+if box=$(XvfbWaitWindow Quivora DIALOG 60); then
+    Expect "the bar's value under the error box" "1.0000" "$(sed -n 's/^box //p' "$work/values")"
+    # Without a window manager the box lies over the window: moved away, the
+    # window redraws from the box's own loop.
+    xdotool windowmove "$box" 0 300
+    sleep 1
+    XvfbScreenshot "$full"
+    Expect "the bar drawn under the error box" "1.00" "$(BarFill "$full")"
+    XvfbPressReturn "$box" || Fail "could not close the box"
+    if WaitForExit "$pid" 30; then Expect "exit code after the box" 1 "$EXIT_CODE"; else Fail "no end after the box"; fi
+else
+    Fail "the run did not stop in the error box: $(cat "$work/stderr")"
+    kill "$pid" 2>/dev/null
+fi
+
+[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
+[ "$FAILURES" -eq 0 ]
