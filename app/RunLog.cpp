@@ -51,24 +51,27 @@ std::string LocalTime(const base::DateTime& when) {
     return buffer;
 }
 
-std::string RowsField(const std::vector<generation::TableRows>& rows) {
-    if (rows.empty()) return "no rows";
-    std::string field;
-    for (const generation::TableRows& table : rows) {
-        if (!field.empty()) field += "; ";
-        field += table.table + " added " + std::to_string(table.added) + " changed " + std::to_string(table.changed);
+std::string Joined(const std::vector<std::string>& parts, const char* separator) {
+    std::string joined;
+    for (const std::string& part : parts) {
+        if (!joined.empty()) joined += separator;
+        joined += part;
     }
-    return field;
+    return joined;
 }
 
+std::string RowsField(const std::vector<generation::TableRows>& rows) {
+    if (rows.empty()) return "no rows";
+    std::vector<std::string> tables;
+    for (const generation::TableRows& table : rows)
+        tables.push_back(table.table + " added " + std::to_string(table.added) + " changed " +
+                         std::to_string(table.changed));
+    return Joined(tables, "; ");
+}
+
+// Every box the run showed, in order: a start-up error and the action's own.
 std::string OutcomeField(const std::vector<std::string>& errors) {
-    if (errors.empty()) return "ok";
-    std::string field;
-    for (const std::string& error : errors) {
-        if (!field.empty()) field += " | ";
-        field += error;
-    }
-    return field;
+    return errors.empty() ? "ok" : Joined(errors, " | ");
 }
 
 }  // namespace
