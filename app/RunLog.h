@@ -28,9 +28,10 @@ const char* RunAction();
 // The configured log file, empty for none.
 std::string RunLogPath();
 
-// Control characters, backslashes and bytes that are not UTF-8 written as
-// escapes (\t, \n, \r, \\, \xHH, \u0085), so outside text can neither end
-// the line nor add a field.
+// Control characters and bytes that are not UTF-8 written as escapes (\t,
+// \n, \r, \xHH, \u0085), so outside text can neither end the line nor add a
+// field. Backslashes stay as they are: Windows paths in an error text read
+// as the box showed them.
 std::string EscapeForLog(std::string_view text);
 
 // The line, with its line feed.

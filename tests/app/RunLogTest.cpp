@@ -18,7 +18,7 @@ TEST(RunLogEscape, ControlCharactersAndBrokenBytesBecomeEscapes) {
     const std::vector<Case> cases = {
         {"12|05/03/2022|INSERT", "12|05/03/2022|INSERT"},
         {"a\tb\nc\rd", "a\\tb\\nc\\rd"},
-        {"back\\slash", "back\\\\slash"},
+        {"C:\\Dados\\VENDAS.FDB", "C:\\Dados\\VENDAS.FDB"},  // paths as the box shows them
         {std::string("nul\0end", 7), "nul\\x00end"},
         {"\x1b[31m\x7f", "\\x1B[31m\\x7F"},
         {"ação €", "ação €"},                        // UTF-8 stays as it is

@@ -56,7 +56,7 @@ echo "== a run without action; control characters in the run parameter" >&2
 "$quivora" $'12|05/03/2022|insert\n\tx\\\x1b' 2>"$work/err"
 Expect "exit code without action" 0 $?
 Expect "lines" 3 "$(wc -l <"$log")"
-Expect "escaped run parameter" '12|05/03/2022|insert\n\tx\\\x1B' "$(Field 2 3)"
+Expect "escaped run parameter" '12|05/03/2022|insert\n\tx\\x1B' "$(Field 2 3)"
 Expect "action" "none" "$(Field 3 3)"
 Expect "outcome" "ok" "$(Field 4 3)"
 Expect "rows" "no rows" "$(Field 5 3)"
