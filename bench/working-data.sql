@@ -64,7 +64,7 @@ BEGIN
     BEGIN
       INSERT INTO CadClientesEnt12 (numerocli, nome, cpf_cnpj, uf, cep, endereco, numero,
           complemento, bairro, cidade, ddd1, fone1, ddd2, fone2)
-        VALUES (:cust, IIF(MOD(:cust, 2) = 1, 'Comercio ', 'Cliente ') || :cust,
+        VALUES (:cust, IIF(MOD(:cust, 2) = 1, 'Comercio ' || :cust, 'Cliente ' || :cust),
           '000.000.' || LPAD(:cust, 6, '0'), 'SP', LPAD(:cust, 8, '0'), 'Rua ' || :cust,
           MOD(:cust * 13, 900) + 1, IIF(MOD(:cust, 3) = 0, '', 'Sala ' || MOD(:cust, 9)),
           'Bairro ' || MOD(:cust, 20), 'Cidade ' || MOD(:cust, 5), '11', 30000000 + :cust,
