@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -63,11 +64,20 @@ std::vector<Entry> Read(std::string content, std::vector<std::string>& sections)
 
 std::string Upper(const std::string& s) { return base::AsciiUpper(s); }
 
+// The reader takes a file name: one file per process, in memory where the
+// system offers it, removed at the end.
+struct ScratchFile {
+    std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/quivora-fuzz-ini-" +
+                       std::to_string(getpid()) + ".ini";
+    ~ScratchFile() { std::remove(path.c_str()); }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = "/tmp/quivora-fuzz-ini-" + std::to_string(getpid()) + ".ini";
+    static const ScratchFile scratch;
+    const std::string& path = scratch.path;
     const std::string content(reinterpret_cast<const char*>(data), size);
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
