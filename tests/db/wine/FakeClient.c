@@ -12,10 +12,9 @@ __declspec(dllimport) int HelperValue(void);
 __declspec(dllexport) void* fb_get_master_interface(void)
 {
 #ifdef NEEDS_HELPER
-    return HelperValue() == 42 ? NULL : NULL;
-#else
-    return NULL;
+    (void)HelperValue();
 #endif
+    return NULL;
 }
 
 BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved)
