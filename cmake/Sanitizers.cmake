@@ -7,6 +7,8 @@ if(QUIVORA_SANITIZE)
   if(WIN32)
     message(FATAL_ERROR "QUIVORA_SANITIZE is for the Linux build")
   endif()
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # -O1 after the build type's own level: whole stacks in the reports, and a
+  # quicker build for the test stage.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -O1)
   add_link_options(-fsanitize=address,undefined)
 endif()
