@@ -1,9 +1,11 @@
 #include "base/Convert.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 #include "base/Error.h"
@@ -166,10 +168,12 @@ DateTime ParseDate(const std::string& text, int currentYear)
     if (ScanSeparator(text, pos)) {
         if (!ScanDateNumber(text, pos, year, yearDigits)) InvalidDate(text);
         if (yearDigits <= 2) {
-            // The 100 years that begin 50 years before the current year.
-            const int centuryBase = currentYear - 50;
-            year += centuryBase / 100 * 100;
-            if (year < centuryBase) year += 100;
+            // The 100 years that begin 50 years before the current year. In
+            // 64 bits: a wild current year must fail the calendar check, not
+            // overflow.
+            const std::int64_t centuryBase = std::int64_t{currentYear} - 50;
+            const std::int64_t full = centuryBase + ((year - centuryBase) % 100 + 100) % 100;
+            year = full >= 1 && full <= 9999 ? static_cast<int>(full) : 0;
         }
         ScanSeparator(text, pos);
     } else {
@@ -257,6 +261,44 @@ std::string FormatTime(const DateTime& value)
     return TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
 }
 
+namespace {
+
+// Whether a plain decimal number (digits, an optional point, an optional
+// exponent) too large for a double lies no further than 1.79769313486232E308,
+// the largest double written with 15 significant digits. FormatFloat rounds
+// the largest doubles up to that text, and it must still read back.
+bool IsLargestWrittenDouble(std::string_view s)
+{
+    std::string digits;  // significant digits, leading zeros dropped
+    std::int64_t pointAt = 0;  // decimal exponent of the first digit, plus one
+    bool seenPoint = false;
+    std::size_t i = 0;
+    for (; i < s.size() && (IsDigit(s[i]) || s[i] == '.'); ++i) {
+        if (s[i] == '.') {
+            seenPoint = true;
+        } else if (digits.empty() && s[i] == '0') {
+            if (seenPoint) --pointAt;
+        } else {
+            digits += s[i];
+            if (!seenPoint) ++pointAt;
+        }
+    }
+    std::int64_t exponent = 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        const bool negative = i < s.size() && s[i] == '-';
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        for (; i < s.size(); ++i)
+            exponent = std::min<std::int64_t>(exponent * 10 + (s[i] - '0'), 1'000'000'000);
+        if (negative) exponent = -exponent;
+    }
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    // value = 0.digits * 10^(pointAt + exponent)
+    return !digits.empty() && pointAt + exponent == 309 && digits <= std::string("179769313486232");
+}
+
+}  // namespace
+
 double ParseFloat(const std::string& text)
 {
     auto fail = [&]() -> double { throw ConvertError("'" + text + "' is not a valid floating point value"); };
@@ -274,7 +316,11 @@ double ParseFloat(const std::string& text)
         if (c == ',') c = '.';
     double value = 0;
     const auto res = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-    if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return fail();
+    if (res.ptr != s.data() + s.size()) return fail();
+    if (res.ec == std::errc::result_out_of_range && IsLargestWrittenDouble(s))
+        value = std::numeric_limits<double>::max();
+    else if (res.ec != std::errc())
+        return fail();
     return negative ? -value : value;
 }
 

@@ -1,5 +1,7 @@
 #include "base/DateTime.h"
 
+#include "base/Error.h"
+
 namespace base {
 
 namespace {
@@ -41,9 +43,30 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
 
 }  // namespace
 
+void DateTime::OutOfRange()
+{
+    throw ConvertError("A date outside 01/01/0001 to 31/12/9999 cannot be held");
+}
+
+DateTime DateTime::FromDays(std::int64_t days)
+{
+    if (days < MinDays || days > MaxDays) OutOfRange();
+    return FromMilliseconds(days * MsPerDay);
+}
+
+DateTime DateTime::AddDays(std::int64_t days) const
+{
+    // A step longer than the whole range can only leave it; shorter ones
+    // cannot overflow the product or the sum.
+    if (days < MinDays - MaxDays || days > MaxDays - MinDays) OutOfRange();
+    return FromMilliseconds(ms_ + days * MsPerDay);
+}
+
 DateTime DateTime::FromDate(int year, int month, int day)
 {
-    return FromMilliseconds(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * MsPerDay);
+    // The calendar check is the caller's (IsValidDate); whatever is passed,
+    // the arithmetic stays in 64 bits and only the result is bounded.
+    return FromDays(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)));
 }
 
 DateTime DateTime::FromDateAndTime(const CivilDate& date, const TimeOfDay& time)
@@ -54,6 +77,7 @@ DateTime DateTime::FromDateAndTime(const CivilDate& date, const TimeOfDay& time)
 
 DateTime DateTime::FromTime(int hour, int minute, int second, int millisecond)
 {
+    // int64 throughout: even INT_MAX hours stay far inside 64 bits.
     return FromMilliseconds(((static_cast<std::int64_t>(hour) * 60 + minute) * 60 + second) * 1000 + millisecond);
 }
 

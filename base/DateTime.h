@@ -2,6 +2,9 @@
 // A point in time as the system counts it: milliseconds since 30/12/1899
 // 00:00, the zero every NULL date-time reads as. Whole milliseconds keep
 // the run's start time exact when it is written, read back and searched for.
+// Only the calendar the database holds is representable, 01/01/0001 to
+// 31/12/9999: bounded values keep every sum and product of days and
+// milliseconds far from the limits of 64 bits.
 #include <compare>
 #include <cstdint>
 
@@ -23,10 +26,22 @@ struct TimeOfDay {
 class DateTime {
 public:
     static constexpr std::int64_t MsPerDay = 86'400'000;
+    static constexpr std::int64_t MinDays = -693'593;   // 01/01/0001
+    static constexpr std::int64_t MaxDays = 2'958'465;  // 31/12/9999
+    static constexpr std::int64_t MinMilliseconds = MinDays * MsPerDay;
+    static constexpr std::int64_t MaxMilliseconds = (MaxDays + 1) * MsPerDay - 1;
 
     constexpr DateTime() = default;
-    static constexpr DateTime FromMilliseconds(std::int64_t ms) { DateTime d; d.ms_ = ms; return d; }
-    static DateTime FromDate(int year, int month, int day);          // no check: see IsValidDate
+    // Each of these raises ConvertError for a point outside the range above.
+    static constexpr DateTime FromMilliseconds(std::int64_t ms)
+    {
+        if (ms < MinMilliseconds || ms > MaxMilliseconds) OutOfRange();
+        DateTime d;
+        d.ms_ = ms;
+        return d;
+    }
+    static DateTime FromDays(std::int64_t days);
+    static DateTime FromDate(int year, int month, int day);          // no calendar check: see IsValidDate
     static DateTime FromDateAndTime(const CivilDate& date, const TimeOfDay& time);
     static DateTime FromTime(int hour, int minute, int second, int millisecond);
 
@@ -37,11 +52,13 @@ public:
     TimeOfDay Time() const;
     DateTime DatePart() const;        // same day at 00:00
     DateTime TimePart() const;        // 30/12/1899 at the same time of day
-    DateTime AddDays(std::int64_t days) const { return FromMilliseconds(ms_ + days * MsPerDay); }
+    DateTime AddDays(std::int64_t days) const;
 
     friend constexpr auto operator<=>(const DateTime&, const DateTime&) = default;
 
 private:
+    [[noreturn]] static void OutOfRange();
+
     std::int64_t ms_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "base/Error.h"
 
@@ -50,9 +51,97 @@ std::string SystemMessage(DWORD code)
     return message.empty() ? number : message + " (" + number + ")";
 }
 
+bool HasFolder(const std::string& name) { return name.find_first_of("\\/:") != std::string::npos; }
+
+bool IsAbsolute(const std::wstring& path)
+{
+    const auto slash = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    return (path.size() >= 3 && path[1] == L':' && slash(path[2])) ||
+           (path.size() >= 2 && slash(path[0]) && slash(path[1]));
+}
+
+bool IsFile(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// What a Windows call writes into a buffer it sizes itself.
+template <typename Call>
+std::wstring Fetch(Call call)
+{
+    std::wstring text(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = call(text.data(), static_cast<DWORD>(text.size()));
+        if (n == 0) return std::wstring();
+        if (n < text.size()) {
+            text.resize(n);
+            return text;
+        }
+        text.resize(text.size() * 2);
+    }
+}
+
+std::wstring ProgramFolder()
+{
+    std::wstring path = Fetch([](wchar_t* b, DWORD n) { return GetModuleFileNameW(nullptr, b, n); });
+    const auto slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+// The standard search for a library named without a folder, less the
+// current folder and any relative folder of PATH: the program's folder, the
+// system folders, then PATH. Windows leaves the current folder in its own
+// search unless told otherwise, and Wine even then.
+std::wstring FindLibrary(std::wstring name)
+{
+    if (name.find(L'.') == std::wstring::npos) name += L".dll";
+    std::vector<std::wstring> folders = {
+        ProgramFolder(), Fetch([](wchar_t* b, DWORD n) { return GetSystemDirectoryW(b, n); }),
+        Fetch([](wchar_t* b, DWORD n) { return GetWindowsDirectoryW(b, n); })};
+    const std::wstring path = Fetch([](wchar_t* b, DWORD n) { return GetEnvironmentVariableW(L"PATH", b, n); });
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t end = path.find(L';', start);
+        if (end == std::wstring::npos) end = path.size();
+        std::wstring folder = path.substr(start, end - start);
+        if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') folder = folder.substr(1, folder.size() - 2);
+        folders.push_back(folder);
+        start = end + 1;
+    }
+    for (const std::wstring& folder : folders) {
+        if (!IsAbsolute(folder)) continue;
+        const std::wstring candidate = folder + L"\\" + name;
+        if (IsFile(candidate)) return candidate;
+    }
+    return std::wstring();
+}
+
 Handle Open(const std::string& name, std::string& why)
 {
-    Handle h = LoadLibraryW(Widen(name).c_str());
+    // A client library planted in the current folder must never be taken for
+    // ours, nor a library it depends on: the current folder leaves the
+    // system's search before anything is loaded, and a bare name is looked
+    // up by FindLibrary. The rest of the standard search stays, so a Firebird
+    // installed the usual ways (beside the program, in the system folder, on
+    // PATH) is still found.
+    static const bool noCurrentFolder = SetDllDirectoryW(L"") != 0;
+    (void)noCurrentFolder;
+
+    std::wstring file;
+    if (HasFolder(name)) {
+        // A configured location loads exactly that file.
+        const std::wstring wide = Widen(name);
+        file = Fetch([&](wchar_t* b, DWORD n) { return GetFullPathNameW(wide.c_str(), n, b, nullptr); });
+    } else {
+        file = FindLibrary(Widen(name));
+    }
+    if (file.empty()) {
+        why = SystemMessage(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    // The libraries it needs come first from its own folder, as Firebird
+    // ships them.
+    Handle h = LoadLibraryExW(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!h) why = SystemMessage(GetLastError());
     return h;
 }

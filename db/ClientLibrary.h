@@ -15,8 +15,10 @@ struct ClientLibrary {
     void (ISC_EXPORT* sqlInterprete)(short, ISC_SCHAR*, short) = nullptr;
 };
 
-// location empty: the platform's standard client library. Raises base::Error naming
-// the library when it cannot be loaded or is not a Firebird 3 client.
+// location empty: the platform's standard client library. A location with a
+// folder loads exactly that file; on Windows the current folder is never
+// searched. Raises base::Error naming the library when it cannot be loaded or
+// is not a Firebird 3 client.
 const ClientLibrary& LoadClientLibrary(const std::string& location);
 
 std::string DefaultClientLibraryName();

@@ -1,6 +1,9 @@
 #include "db/Latin1.h"
 
 #include <cstdint>
+#include <string_view>
+
+#include "base/Text.h"
 
 namespace db {
 
@@ -23,41 +26,21 @@ std::string Utf8ToLatin1(const std::string& utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    const std::size_t n = utf8.size();
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        int extra = -1;
-        if (c >= 0xC0 && c < 0xE0) extra = 1;
-        else if (c >= 0xE0 && c < 0xF0) extra = 2;
-        else if (c >= 0xF0 && c < 0xF8) extra = 3;
-        // A stray byte, or a sequence cut short at the end of the text.
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= n) {
+    const std::string_view text(utf8);
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        // Only a well-formed sequence is decoded: an overlong form such as
+        // C0 AF must never turn into "/", nor C0 80 into a NUL.
+        if (!base::IsValidUtf8(text.substr(i, length))) {
             out += '?';
             ++i;
             continue;
         }
-        std::uint32_t cp = c & (0x3F >> extra);
-        bool valid = true;
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-            if ((cc & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!valid) {
-            out += '?';
-            ++i;
-            continue;
-        }
+        std::uint32_t cp = length == 1 ? c : c & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         out += cp <= 0xFF ? static_cast<char>(cp) : '?';
-        i += static_cast<std::size_t>(extra) + 1;
+        i += length;
     }
     return out;
 }

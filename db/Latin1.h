@@ -6,7 +6,8 @@
 namespace db {
 
 std::string Latin1ToUtf8(const std::string& latin1);
-// Characters outside LATIN1, and bytes that are not UTF-8, become "?".
+// Characters outside LATIN1, and bytes that are not well-formed UTF-8 (a
+// stray or cut byte, an overlong form, a surrogate), each become "?".
 std::string Utf8ToLatin1(const std::string& utf8);
 
 }  // namespace db

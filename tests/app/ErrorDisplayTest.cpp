@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "app/ErrorDisplay.h"
 #include "base/Error.h"
@@ -17,6 +18,28 @@ TEST(ErrorDisplayTest, FullStopOnlyAfterCharactersAboveTheFullStop) {
                           Case{"(x)", "(x)"}, Case{"trailing ", "trailing "}, Case{"a-", "a-"},
                           Case{"path/", "path/."}, Case{"conexão", "conexão."}, Case{"", ""}})
         EXPECT_EQ(WithFullStop(c.message), c.shown) << c.message;
+}
+
+// An ESC in a date field must not reach the terminal that shows the error
+// line, nor the box, as a live control; everything else stays exact.
+TEST(ErrorDisplayTest, ControlCharactersAreShownAsTheirBytes) {
+    struct Case {
+        const char* what;
+        std::string message;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"ESC in a date", "'\x1b[2J05/03/2022' is not a valid date", "'\\x1B[2J05/03/2022' is not a valid date."},
+        {"ending in a control: no full stop", "abc\x07", "abc\\x07"},
+        {"NUL, TAB, VT, FF, DEL", std::string("a\0b\tc\vd\fe\x7f", 10), "a\\x00b\\x09c\\x0Bd\\x0Ce\\x7F."},
+        {"line breaks stay for the box and the line", "SQL Error: a\r\nb\nc.", "SQL Error: a\r\nb\nc."},
+        {"C1 CSI and NEL", "x\xc2\x9b" "1m\xc2\x85", "x\\xC2\\x9B1m\\xC2\\x85."},
+        {"a byte that is not UTF-8", "caf\xe9", "caf\\xE9."},
+        {"an overlong slash", "a\xc0\xaf", "a\\xC0\\xAF."},
+        {"letters beyond ASCII stay", "conexão € \xc2\xa0ok", "conexão € \xc2\xa0ok."},
+        {"backslashes of a path stay", "C:\\Darvex\\x", "C:\\Darvex\\x."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WithFullStop(c.message), c.shown) << c.what;
 }
 
 TEST(ErrorDisplayTest, TitleIsTheProgramNameWithTheRestInLowerCase) {

@@ -1,6 +1,11 @@
 // Fixed-format conversions: no database needed.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <limits>
+
 #include "base/Convert.h"
 #include "base/Error.h"
 
@@ -121,6 +126,75 @@ TEST(DateTimeText, DatesAndTimesInTheFixedFormat)
     EXPECT_EQ(base::ParseTime("13:04:05.678"), noon.TimePart());
     EXPECT_THROW(base::ParseDateTime("05/03/2022 25:00", 2025), base::ConvertError);
     EXPECT_THROW(base::ParseTime("12"), base::ConvertError);
+}
+
+TEST(ParseDate, AWildCurrentYearFailsTheCalendarInsteadOfOverflowing)
+{
+    for (int year : {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 10100}) {
+        EXPECT_THROW(base::ParseDate("07/03/24", year), base::ConvertError) << year;
+        EXPECT_THROW(base::ParseDate("07/03", year), base::ConvertError) << year;
+    }
+    EXPECT_THROW(base::ParseDate("07/03", 0), base::ConvertError);
+    EXPECT_THROW(base::ParseDate("07/03/70", 0), base::ConvertError);  // year -30
+    EXPECT_EQ(base::ParseDate("07/03/24", 0).Date().year, 24);
+}
+
+// Every double written as text reads back to a value that writes the same
+// text: the copy of a DOUBLE column through its text loses nothing more.
+TEST(FloatText, ExtremeDoublesReadBackFromTheirText)
+{
+    const double cases[] = {DBL_MAX, -DBL_MAX, std::nextafter(DBL_MAX, 0.0), DBL_MIN, -DBL_MIN,
+                            std::numeric_limits<double>::denorm_min(), 2.5e-320, FLT_MAX, -0.0,
+                            1.7976931348623e308};
+    for (double value : cases) {
+        const std::string text = base::FormatFloat(value);
+        double back = 0;
+        ASSERT_NO_THROW(back = base::ParseFloat(text)) << text;
+        EXPECT_EQ(base::FormatFloat(back), text);
+        EXPECT_EQ(std::signbit(back), std::signbit(value) && value != 0) << text;
+    }
+    EXPECT_EQ(base::ParseFloat("1.79769313486232E308"), DBL_MAX);
+    EXPECT_EQ(base::ParseFloat("-1,79769313486232e308"), -DBL_MAX);
+    EXPECT_TRUE(std::signbit(base::ParseFloat("-0")));
+}
+
+TEST(FloatText, BeyondTheLargestWrittenDoubleFails)
+{
+    for (const char* text : {"1.79769313486233E308", "1.797693134862320001E308", "1E309", "17976931348623300000E289",
+                             "1E400", "1E-400", "1E99999999999999999999"})
+        EXPECT_THROW(base::ParseFloat(text), base::ConvertError) << text;
+}
+
+TEST(DateTimeRange, DaysAndMillisecondsStayInTheCalendar)
+{
+    using base::DateTime;
+    const DateTime first = DateTime::FromDate(1, 1, 1), last = DateTime::FromDateAndTime({9999, 12, 31}, {23, 59, 59, 999});
+    EXPECT_EQ(first.Milliseconds(), DateTime::MinMilliseconds);
+    EXPECT_EQ(last.Milliseconds(), DateTime::MaxMilliseconds);
+    EXPECT_EQ(base::FormatDateTime(last), "31/12/9999 23:59:59");
+    EXPECT_EQ(first.AddDays(DateTime::MaxDays - DateTime::MinDays).Date().year, 9999);
+    EXPECT_EQ(last.AddDays(DateTime::MinDays - DateTime::MaxDays).Date().year, 1);
+
+    const std::int64_t int64Max = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t int64Min = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        const char* what;
+        std::function<DateTime()> make;
+    } outside[] = {
+        {"a day before the first", [&] { return first.AddDays(-1); }},
+        {"a millisecond after the last", [&] { return DateTime::FromMilliseconds(last.Milliseconds() + 1); }},
+        {"the largest step", [&] { return first.AddDays(int64Max); }},
+        {"the smallest step", [&] { return last.AddDays(int64Min); }},
+        {"the largest milliseconds", [] { return DateTime::FromMilliseconds(int64Max); }},
+        {"the smallest milliseconds", [] { return DateTime::FromMilliseconds(int64Min); }},
+        {"the largest days", [] { return DateTime::FromDays(int64Max); }},
+        {"year 0", [] { return DateTime::FromDate(0, 12, 31); }},
+        {"year 10000", [] { return DateTime::FromDate(10000, 1, 1); }},
+        {"the largest year", [] { return DateTime::FromDate(std::numeric_limits<int>::max(), 12, 31); }},
+        {"the smallest year", [] { return DateTime::FromDate(std::numeric_limits<int>::min(), 1, 1); }},
+        {"the largest hour", [] { return DateTime::FromTime(std::numeric_limits<int>::max(), 0, 0, 0); }},
+    };
+    for (const auto& c : outside) EXPECT_THROW(c.make(), base::ConvertError) << c.what;
 }
 
 }  // namespace
