@@ -237,8 +237,8 @@ void Dataset::Open()
 
     // A reopen of the same statement keeps its fields and their lookup.
     const bool sameSource = d.source.lock() == statement && !d.fields.empty();
-    d.columns = statement->Columns();
     if (!sameSource) {
+        d.columns = statement->Columns();
         d.BindFields(*statement, *this);
         d.lastKeyFields.clear();
         d.lastKeyColumns.clear();
