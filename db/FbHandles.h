@@ -26,7 +26,6 @@ public:
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;
 
-    Status* get() { return this; }
     static void checkException(Status* s)
     {
         if (s->dirty && (s->getState() & Firebird::IStatus::STATE_ERRORS)) s->Throw();

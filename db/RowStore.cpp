@@ -1,6 +1,7 @@
 #include "db/RowStore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -8,7 +9,18 @@ namespace db {
 
 namespace {
 
-constexpr std::size_t ChunkBytes = std::size_t{1} << 18;
+constexpr std::size_t FirstChunkBytes = 4096;
+
+// Chunk k starts at row firstRows << (k - 1) (chunk 0 at row 0).
+std::size_t ChunkOf(std::size_t row, std::size_t firstRows)
+{
+    return static_cast<std::size_t>(std::bit_width(row / firstRows));
+}
+
+std::size_t ChunkStart(std::size_t chunk, std::size_t firstRows)
+{
+    return chunk == 0 ? 0 : firstRows << (chunk - 1);
+}
 
 }  // namespace
 
@@ -17,7 +29,7 @@ void RowStore::Reset(const std::vector<OutColumn>& layout, unsigned messageLengt
     Clear();
     layout_ = layout;
     stride_ = messageLength;
-    rowsPerChunk_ = std::max<std::size_t>(1, ChunkBytes / std::max(1u, stride_));
+    firstRows_ = std::max<std::size_t>(1, FirstChunkBytes / std::max(1u, stride_));
 }
 
 void RowStore::Clear()
@@ -29,7 +41,8 @@ void RowStore::Clear()
 
 const unsigned char* RowStore::Message(RowId row) const
 {
-    return chunks_[row / rowsPerChunk_].get() + (row % rowsPerChunk_) * stride_;
+    const std::size_t chunk = ChunkOf(row, firstRows_);
+    return chunks_[chunk].get() + (row - ChunkStart(chunk, firstRows_)) * stride_;
 }
 
 RowId RowStore::AppendFetched(const unsigned char* message)
@@ -38,8 +51,12 @@ RowId RowStore::AppendFetched(const unsigned char* message)
     // found by its number alone; rows held as values only follow them.
     if (fetched_ != loose_.size()) throw std::logic_error("a fetched row after a row held as values");
     const RowId row = fetched_;
-    if (row % rowsPerChunk_ == 0) chunks_.push_back(std::make_unique<unsigned char[]>(rowsPerChunk_ * stride_));
-    std::memcpy(chunks_.back().get() + (row % rowsPerChunk_) * stride_, message, stride_);
+    const std::size_t chunk = ChunkOf(row, firstRows_);
+    if (chunk == chunks_.size()) {
+        const std::size_t rows = chunk == 0 ? firstRows_ : firstRows_ << (chunk - 1);
+        chunks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(rows * stride_));
+    }
+    std::memcpy(chunks_[chunk].get() + (row - ChunkStart(chunk, firstRows_)) * stride_, message, stride_);
     ++fetched_;
     loose_.emplace_back();
     return row;

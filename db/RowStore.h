@@ -34,9 +34,10 @@ private:
 
     std::vector<OutColumn> layout_;
     unsigned stride_ = 0;
-    std::size_t rowsPerChunk_ = 1;
-    // Fixed-size chunks, so that a large result never needs one huge block
-    // nor a copy when it grows.
+    // Chunks that double: chunk 0 and 1 hold firstRows_ rows, chunk k holds
+    // firstRows_ << (k - 1). A one-row result costs one small block, a large
+    // one is never copied as it grows, and a row's place is computed.
+    std::size_t firstRows_ = 1;
     std::vector<std::unique_ptr<unsigned char[]>> chunks_;
     RowId fetched_ = 0;
     std::vector<std::unique_ptr<std::vector<Value>>> loose_;  // one slot per row, set once written
