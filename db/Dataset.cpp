@@ -245,7 +245,7 @@ void Dataset::Open()
     }
     d.source = statement;
 
-    d.store.Reset(statement->Layout(), statement->MessageLength());
+    d.store.Reset(statement->Layout());
     bool hasBlob = false;
     for (const auto& c : d.columns) hasBlob = hasBlob || c.type == ColumnType::Blob;
     try {

@@ -173,7 +173,11 @@ ISC_QUAD BlobIdIn(const OutColumn& c, const unsigned char* message) { return Get
 
 Value DecodeColumn(const OutColumn& c, const unsigned char* m)
 {
-    if (IsNullIn(c, m)) return Value{};
+    return IsNullIn(c, m) ? Value{} : DecodeValue(c, m);
+}
+
+Value DecodeValue(const OutColumn& c, const unsigned char* m)
+{
     auto scaled = [&](std::int64_t raw) -> Value {
         if (c.scale == 0) return raw;
         return static_cast<double>(raw) / std::pow(10.0, -c.scale);
@@ -205,7 +209,11 @@ Value DecodeColumn(const OutColumn& c, const unsigned char* m)
 
 bool WholeNumberIn(const OutColumn& c, const unsigned char* m, std::int64_t& out)
 {
-    if (IsNullIn(c, m)) return false;
+    return !IsNullIn(c, m) && WholeNumberValue(c, m, out);
+}
+
+bool WholeNumberValue(const OutColumn& c, const unsigned char* m, std::int64_t& out)
+{
     switch (c.type) {
     case SQL_SHORT:
     case SQL_LONG:
@@ -216,7 +224,7 @@ bool WholeNumberIn(const OutColumn& c, const unsigned char* m, std::int64_t& out
                                        : Get<ISC_INT64>(m, c.offset);
             return true;
         }
-        return WholeNumberOf(DecodeColumn(c, m), out);
+        return WholeNumberOf(DecodeValue(c, m), out);
     case SQL_FLOAT: return WholeDouble(Get<float>(m, c.offset), out);
     case SQL_DOUBLE:
     case SQL_D_FLOAT: return WholeDouble(Get<double>(m, c.offset), out);

@@ -46,12 +46,15 @@ std::vector<ColumnInfo> Describe(const ClientLibrary& lib, Firebird::IMessageMet
 bool IsNullIn(const OutColumn& c, const unsigned char* message);
 // The column's value; a BLOB column gives its id, which the caller reads.
 Value DecodeColumn(const OutColumn& c, const unsigned char* message);
+// The same for a column known not to be NULL.
+Value DecodeValue(const OutColumn& c, const unsigned char* message);
 ISC_QUAD BlobIdIn(const OutColumn& c, const unsigned char* message);
 
 // The whole number a key column holds: an integer, a float without a
 // fraction, or a text holding nothing but a whole number (blanks around and
 // a sign allowed). Keys compare by value, whatever the column stores.
 bool WholeNumberIn(const OutColumn& c, const unsigned char* message, std::int64_t& out);
+bool WholeNumberValue(const OutColumn& c, const unsigned char* message, std::int64_t& out);
 bool WholeNumberOf(const Value& v, std::int64_t& out);
 
 // Parameters in our own layout: the server converts each value to the type

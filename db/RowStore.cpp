@@ -1,7 +1,6 @@
 #include "db/RowStore.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -9,57 +8,101 @@ namespace db {
 
 namespace {
 
-constexpr std::size_t FirstChunkBytes = 4096;
+constexpr std::size_t FirstBlockBytes = 4096;
 
-// Chunk k starts at row firstRows << (k - 1) (chunk 0 at row 0).
-std::size_t ChunkOf(std::size_t row, std::size_t firstRows)
-{
-    return static_cast<std::size_t>(std::bit_width(row / firstRows));
-}
-
-std::size_t ChunkStart(std::size_t chunk, std::size_t firstRows)
-{
-    return chunk == 0 ? 0 : firstRows << (chunk - 1);
-}
+bool IsText(unsigned type) { return type == SQL_TEXT || type == SQL_VARYING; }
 
 }  // namespace
 
-void RowStore::Reset(const std::vector<OutColumn>& layout, unsigned messageLength)
+void RowStore::Reset(const std::vector<OutColumn>& layout)
 {
     Clear();
     layout_ = layout;
-    stride_ = messageLength;
-    firstRows_ = std::max<std::size_t>(1, FirstChunkBytes / std::max(1u, stride_));
+    packed_ = layout;
+    fixedSize_.assign(layout.size(), 0);
+    for (std::size_t c = 0; c < layout.size(); ++c) {
+        OutColumn& p = packed_[c];
+        p.offset = 0;
+        if (IsText(p.type)) p.type = SQL_VARYING;
+        else fixedSize_[c] = p.length;
+    }
+    nullBytes_ = (layout.size() + 7) / 8;
 }
 
 void RowStore::Clear()
 {
-    chunks_.clear();
+    blocks_.clear();
+    blockSize_ = 0;
+    used_ = 0;
+    packedRow_.clear();
     loose_.clear();
-    fetched_ = 0;
 }
 
-const unsigned char* RowStore::Message(RowId row) const
+unsigned char* RowStore::Reserve(std::size_t bytes)
 {
-    const std::size_t chunk = ChunkOf(row, firstRows_);
-    return chunks_[chunk].get() + (row - ChunkStart(chunk, firstRows_)) * stride_;
+    if (blocks_.empty() || used_ + bytes > blockSize_) {
+        blockSize_ = std::max(bytes, blockSize_ == 0 ? FirstBlockBytes : blockSize_ * 2);
+        blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(blockSize_));
+        used_ = 0;
+    }
+    unsigned char* at = blocks_.back().get() + used_;
+    used_ += bytes;
+    return at;
 }
 
 RowId RowStore::AppendFetched(const unsigned char* message)
 {
-    // Fetched rows come first and are numbered from 0, so a row's message is
-    // found by its number alone; rows held as values only follow them.
-    if (fetched_ != loose_.size()) throw std::logic_error("a fetched row after a row held as values");
-    const RowId row = fetched_;
-    const std::size_t chunk = ChunkOf(row, firstRows_);
-    if (chunk == chunks_.size()) {
-        const std::size_t rows = chunk == 0 ? firstRows_ : firstRows_ << (chunk - 1);
-        chunks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(rows * stride_));
+    // Fetched rows come first; rows held as values only follow them.
+    if (packedRow_.size() != loose_.size()) throw std::logic_error("a fetched row after a row held as values");
+    std::size_t bytes = nullBytes_;
+    for (std::size_t c = 0; c < layout_.size(); ++c) {
+        const OutColumn& m = layout_[c];
+        if (IsNullIn(m, message)) continue;
+        if (m.type == SQL_VARYING) {
+            unsigned short n;
+            std::memcpy(&n, message + m.offset, sizeof n);
+            bytes += 2 + n;
+        } else if (m.type == SQL_TEXT) {
+            const auto* t = message + m.offset;
+            std::size_t n = m.length;
+            while (n > 0 && t[n - 1] == ' ') --n;
+            bytes += 2 + n;
+        } else {
+            bytes += fixedSize_[c];
+        }
     }
-    std::memcpy(chunks_[chunk].get() + (row - ChunkStart(chunk, firstRows_)) * stride_, message, stride_);
-    ++fetched_;
+    unsigned char* row = Reserve(bytes);
+    std::memset(row, 0, nullBytes_);
+    unsigned char* at = row + nullBytes_;
+    for (std::size_t c = 0; c < layout_.size(); ++c) {
+        const OutColumn& m = layout_[c];
+        if (IsNullIn(m, message)) {
+            row[c / 8] |= static_cast<unsigned char>(1u << (c % 8));
+            continue;
+        }
+        if (IsText(m.type)) {
+            const unsigned char* t = message + m.offset;
+            unsigned short n;
+            if (m.type == SQL_VARYING) {
+                std::memcpy(&n, t, sizeof n);
+                t += 2;
+            } else {
+                // Fixed-length text reads without its padding anyway.
+                std::size_t len = m.length;
+                while (len > 0 && t[len - 1] == ' ') --len;
+                n = static_cast<unsigned short>(len);
+            }
+            std::memcpy(at, &n, sizeof n);
+            std::memcpy(at + 2, t, n);
+            at += 2 + n;
+        } else {
+            std::memcpy(at, message + m.offset, fixedSize_[c]);
+            at += fixedSize_[c];
+        }
+    }
+    packedRow_.push_back(row);
     loose_.emplace_back();
-    return row;
+    return static_cast<RowId>(packedRow_.size() - 1);
 }
 
 RowId RowStore::AppendValues(std::vector<Value> values)
@@ -69,18 +112,36 @@ RowId RowStore::AppendValues(std::vector<Value> values)
     return row;
 }
 
+const unsigned char* RowStore::Field(RowId row, std::size_t column) const
+{
+    const unsigned char* p = packedRow_[row];
+    if (p[column / 8] & (1u << (column % 8))) return nullptr;
+    const unsigned char* at = p + nullBytes_;
+    for (std::size_t c = 0; c < column; ++c) {
+        if (p[c / 8] & (1u << (c % 8))) continue;
+        if (fixedSize_[c]) {
+            at += fixedSize_[c];
+        } else {
+            unsigned short n;
+            std::memcpy(&n, at, sizeof n);
+            at += 2 + n;
+        }
+    }
+    return at;
+}
+
 Value RowStore::Read(RowId row, std::size_t column) const
 {
     if (const auto& values = loose_[row]) return (*values)[column];
-    return DecodeColumn(layout_[column], Message(row));
+    const unsigned char* at = Field(row, column);
+    return at ? DecodeValue(packed_[column], at) : Value{};
 }
 
 std::vector<Value> RowStore::ReadAll(RowId row) const
 {
     if (const auto& values = loose_[row]) return *values;
     std::vector<Value> out(layout_.size());
-    const unsigned char* message = Message(row);
-    for (std::size_t c = 0; c < layout_.size(); ++c) out[c] = DecodeColumn(layout_[c], message);
+    for (std::size_t c = 0; c < layout_.size(); ++c) out[c] = Read(row, c);
     return out;
 }
 
@@ -93,7 +154,8 @@ void RowStore::Write(RowId row, std::vector<Value> values)
 bool RowStore::WholeNumber(RowId row, std::size_t column, std::int64_t& out) const
 {
     if (const auto& values = loose_[row]) return WholeNumberOf((*values)[column], out);
-    return WholeNumberIn(layout_[column], Message(row), out);
+    const unsigned char* at = Field(row, column);
+    return at && WholeNumberValue(packed_[column], at, out);
 }
 
 }  // namespace db

@@ -1,7 +1,8 @@
 #pragma once
-// The rows of an open dataset, held compactly: a fetched row stays the
-// message the server sent, decoded only when a field is read; a row the
-// program inserted or changed is held as values.
+// The rows of an open dataset, held compactly: a fetched row is packed from
+// the message the server sent (NULLs as bits, text without its padding) and
+// decoded only when a field is read; a row the program inserted or changed
+// is held as values.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,7 +16,7 @@ using RowId = std::uint32_t;
 
 class RowStore {
 public:
-    void Reset(const std::vector<OutColumn>& layout, unsigned messageLength);
+    void Reset(const std::vector<OutColumn>& layout);
     void Clear();
 
     RowId AppendFetched(const unsigned char* message);
@@ -30,16 +31,21 @@ public:
     bool WholeNumber(RowId row, std::size_t column, std::int64_t& out) const;
 
 private:
-    const unsigned char* Message(RowId row) const;
+    // Where a packed column's value starts, null when the column is NULL.
+    const unsigned char* Field(RowId row, std::size_t column) const;
+    unsigned char* Reserve(std::size_t bytes);
 
-    std::vector<OutColumn> layout_;
-    unsigned stride_ = 0;
-    // Chunks that double: chunk 0 and 1 hold firstRows_ rows, chunk k holds
-    // firstRows_ << (k - 1). A one-row result costs one small block, a large
-    // one is never copied as it grows, and a row's place is computed.
-    std::size_t firstRows_ = 1;
-    std::vector<std::unique_ptr<unsigned char[]>> chunks_;
-    RowId fetched_ = 0;
+    std::vector<OutColumn> layout_;    // as the server sent the message
+    std::vector<OutColumn> packed_;    // the same columns as packed: offset 0, text as VARYING
+    std::vector<unsigned> fixedSize_;  // bytes of a packed value, 0 for text
+    std::size_t nullBytes_ = 0;
+
+    // Blocks that double from one page: a one-row result costs one small
+    // block, a large one is never copied as it grows.
+    std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+    std::size_t blockSize_ = 0;
+    std::size_t used_ = 0;
+    std::vector<const unsigned char*> packedRow_;  // by row id, fetched rows only
     std::vector<std::unique_ptr<std::vector<Value>>> loose_;  // one slot per row, set once written
 };
 
