@@ -33,58 +33,6 @@ struct NameEqual {
     bool operator()(std::string_view a, std::string_view b) const { return base::SameText(a, b); }
 };
 
-const char* KindName(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::Integer: return "Integer";
-    case FieldKind::Float: return "Float";
-    case FieldKind::Text: return "String";
-    case FieldKind::Date: return "Date";
-    case FieldKind::Time: return "Time";
-    default: return "DateTime";
-    }
-}
-
-const char* TypeName(ColumnType type)
-{
-    switch (type) {
-    case ColumnType::Integer: return "Integer";
-    case ColumnType::Float:
-    case ColumnType::Double: return "Float";
-    case ColumnType::Char:
-    case ColumnType::VarChar: return "String";
-    case ColumnType::Date: return "Date";
-    case ColumnType::Time: return "Time";
-    case ColumnType::Timestamp: return "DateTime";
-    case ColumnType::Boolean: return "Boolean";
-    default: return "Memo";
-    }
-}
-
-bool KindFits(FieldKind kind, ColumnType type)
-{
-    switch (kind) {
-    case FieldKind::Integer: return type == ColumnType::Integer;
-    case FieldKind::Float: return type == ColumnType::Float || type == ColumnType::Double;
-    case FieldKind::Text: return type == ColumnType::Char || type == ColumnType::VarChar;
-    case FieldKind::Date: return type == ColumnType::Date;
-    case FieldKind::Time: return type == ColumnType::Time;
-    default: return type == ColumnType::Timestamp;
-    }
-}
-
-// A persistent field must match the column it binds to: a wrong schema shows
-// when the dataset opens, not as a strange value later.
-void CheckDeclared(const Field& f, const ColumnInfo& column)
-{
-    if (!KindFits(f.Kind, column.type))
-        throw base::Error("Type mismatch for field '" + f.FieldName() + "', expecting: " + KindName(f.Kind) +
-                          " actual: " + TypeName(column.type));
-    if (f.Kind == FieldKind::Text && f.Size > 0 && f.Size != column.size)
-        throw base::Error("Size mismatch for field '" + f.FieldName() + "', expecting: " + std::to_string(f.Size) +
-                          " actual: " + std::to_string(column.size));
-}
-
 }  // namespace
 
 struct Dataset::Impl {
@@ -169,7 +117,8 @@ struct Dataset::Impl {
                         break;
                     }
                 if (f->column_ < 0) throw base::Error("Field '" + f->FieldName() + "' not found");
-                CheckDeclared(*f, columns[static_cast<std::size_t>(f->column_)]);
+                const ColumnInfo& column = columns[static_cast<std::size_t>(f->column_)];
+                f->CheckColumn(column.type, column.size);
                 fields.emplace(f->FieldName(), f.get());
             }
             return;
