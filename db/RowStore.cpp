@@ -27,6 +27,8 @@ void RowStore::Reset(const std::vector<OutColumn>& layout)
         else fixedSize_[c] = p.length;
     }
     nullBytes_ = (layout.size() + 7) / 8;
+    maxRowBytes_ = nullBytes_;
+    for (std::size_t c = 0; c < layout.size(); ++c) maxRowBytes_ += fixedSize_[c] ? fixedSize_[c] : 2 + layout[c].length;
 }
 
 void RowStore::Clear()
@@ -54,24 +56,8 @@ RowId RowStore::AppendFetched(const unsigned char* message)
 {
     // Fetched rows come first; rows held as values only follow them.
     if (packedRow_.size() != loose_.size()) throw std::logic_error("a fetched row after a row held as values");
-    std::size_t bytes = nullBytes_;
-    for (std::size_t c = 0; c < layout_.size(); ++c) {
-        const OutColumn& m = layout_[c];
-        if (IsNullIn(m, message)) continue;
-        if (m.type == SQL_VARYING) {
-            unsigned short n;
-            std::memcpy(&n, message + m.offset, sizeof n);
-            bytes += 2 + n;
-        } else if (m.type == SQL_TEXT) {
-            const auto* t = message + m.offset;
-            std::size_t n = m.length;
-            while (n > 0 && t[n - 1] == ' ') --n;
-            bytes += 2 + n;
-        } else {
-            bytes += fixedSize_[c];
-        }
-    }
-    unsigned char* row = Reserve(bytes);
+    // Room for the longest row; what the row leaves unused goes back.
+    unsigned char* row = Reserve(maxRowBytes_);
     std::memset(row, 0, nullBytes_);
     unsigned char* at = row + nullBytes_;
     for (std::size_t c = 0; c < layout_.size(); ++c) {
@@ -100,6 +86,7 @@ RowId RowStore::AppendFetched(const unsigned char* message)
             at += fixedSize_[c];
         }
     }
+    used_ -= maxRowBytes_ - static_cast<std::size_t>(at - row);
     packedRow_.push_back(row);
     loose_.emplace_back();
     return static_cast<RowId>(packedRow_.size() - 1);

@@ -39,6 +39,7 @@ private:
     std::vector<OutColumn> packed_;    // the same columns as packed: offset 0, text as VARYING
     std::vector<unsigned> fixedSize_;  // bytes of a packed value, 0 for text
     std::size_t nullBytes_ = 0;
+    std::size_t maxRowBytes_ = 0;
 
     // Blocks that double from one page: a one-row result costs one small
     // block, a large one is never copied as it grows.
