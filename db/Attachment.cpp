@@ -1,22 +1,23 @@
 #include "db/Attachment.h"
 
 #include "db/Connection.h"
+#include "db/PreparedStatement.h"
 
 namespace db {
 
 namespace {
 
 // A bound on how many distinct statements stay prepared per connection; the
-// program uses a few dozen, so reaching it means texts are being generated.
-constexpr std::size_t MaxCachedStatements = 512;
+// program uses a few dozen, so the bound only matters to a caller that
+// generates texts, and then the least recently used goes first.
+constexpr std::size_t MaxCachedStatements = 256;
 
 class XpbBuilder {
 public:
     XpbBuilder(const ClientLibrary& lib, unsigned kind) : lib_(lib)
     {
         Status st(lib_);
-        builder_ = lib_.util->getXpbBuilder(st.get(), kind, nullptr, 0);
-        st.Check();
+        builder_ = lib_.util->getXpbBuilder(&st, kind, nullptr, 0);
     }
     ~XpbBuilder()
     {
@@ -28,33 +29,28 @@ public:
     void Tag(unsigned char tag)
     {
         Status st(lib_);
-        builder_->insertTag(st.get(), tag);
-        st.Check();
+        builder_->insertTag(&st, tag);
     }
     void Int(unsigned char tag, int value)
     {
         Status st(lib_);
-        builder_->insertInt(st.get(), tag, value);
-        st.Check();
+        builder_->insertInt(&st, tag, value);
     }
     void String(unsigned char tag, const std::string& value)
     {
         Status st(lib_);
-        builder_->insertString(st.get(), tag, value.c_str());
-        st.Check();
+        builder_->insertString(&st, tag, value.c_str());
     }
     const unsigned char* Buffer()
     {
         Status st(lib_);
-        const unsigned char* b = builder_->getBuffer(st.get());
-        st.Check();
+        const unsigned char* b = builder_->getBuffer(&st);
         return b;
     }
     unsigned Length()
     {
         Status st(lib_);
-        const unsigned n = builder_->getBufferLength(st.get());
-        st.Check();
+        const unsigned n = builder_->getBufferLength(&st);
         return n;
     }
 
@@ -65,7 +61,10 @@ private:
 
 }  // namespace
 
-Attachment::Attachment(const Connection& settings) : lib_(LoadClientLibrary(settings.LibraryLocation))
+Attachment::Attachment(Connection& settings)
+    : lib_(LoadClientLibrary(settings.LibraryLocation)),
+      counters_(settings.MutableCounters()),
+      dialect_(settings.SqlDialect)
 {
     XpbBuilder dpb(lib_, Firebird::IXpbBuilder::DPB);
     // File name, user and password travel as UTF-8, the program's own text.
@@ -78,23 +77,27 @@ Attachment::Attachment(const Connection& settings) : lib_(LoadClientLibrary(sett
 
     Firebird::IProvider* provider = lib_.master->getDispatcher();
     Status st(lib_);
-    Firebird::IAttachment* att =
-        provider->attachDatabase(st.get(), settings.Locator().c_str(), dpb.Length(), dpb.Buffer());
+    Firebird::IAttachment* att = nullptr;
+    try {
+        att = provider->attachDatabase(&st, settings.Locator().c_str(), dpb.Length(), dpb.Buffer());
+    } catch (...) {
+        provider->release();
+        throw;
+    }
     provider->release();
-    st.Check();
     attachment_ = Owned<Firebird::IAttachment>(lib_, att);
 }
 
 Attachment::~Attachment()
 {
-    statements_.clear();
+    ForgetStatements();
     transaction_.Drop();
     attachment_.Drop();
 }
 
 void Attachment::Close()
 {
-    statements_.clear();
+    ForgetStatements();
     transaction_.Close();
     attachment_.Close();
 }
@@ -109,35 +112,31 @@ Firebird::ITransaction* Attachment::Transaction()
     tpb.Tag(isc_tpb_nowait);
     tpb.Tag(isc_tpb_autocommit);
     Status st(lib_);
-    Firebird::ITransaction* tra = attachment_->startTransaction(st.get(), tpb.Length(), tpb.Buffer());
-    st.Check();
+    Firebird::ITransaction* tra = attachment_->startTransaction(&st, tpb.Length(), tpb.Buffer());
     transaction_ = Owned<Firebird::ITransaction>(lib_, tra);
     return tra;
 }
 
-Firebird::IStatement* Attachment::Prepare(const std::string& latin1Text, const std::string& utf8Text)
+std::shared_ptr<PreparedStatement> Attachment::Prepare(const std::string& text)
 {
-    if (auto it = statements_.find(latin1Text); it != statements_.end()) return it->second.get();
-    Firebird::ITransaction* tra = Transaction();
-    Status st(lib_);
-    Firebird::IStatement* stmt = attachment_->prepare(st.get(), tra, 0, latin1Text.c_str(), 3,
-                                                      Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-    st.Check(utf8Text);
-    Owned<Firebird::IStatement> owned(lib_, stmt);
-    if (statements_.size() >= MaxCachedStatements) statements_.clear();
-    return statements_.emplace(latin1Text, std::move(owned)).first->second.get();
-}
-
-Owned<Firebird::IStatement> Attachment::Uncache(const std::string& latin1Text)
-{
-    Owned<Firebird::IStatement> out;
-    if (auto it = statements_.find(latin1Text); it != statements_.end()) {
-        out = std::move(it->second);
-        statements_.erase(it);
+    if (auto it = byText_.find(text); it != byText_.end()) {
+        statements_.splice(statements_.begin(), statements_, it->second);
+        return it->second->second;
     }
-    return out;
+    auto prepared = std::make_shared<PreparedStatement>(*this, text, dialect_);
+    statements_.emplace_front(text, prepared);
+    byText_.emplace(statements_.front().first, statements_.begin());
+    if (statements_.size() > MaxCachedStatements) {
+        byText_.erase(statements_.back().first);
+        statements_.pop_back();
+    }
+    return prepared;
 }
 
-void Attachment::ForgetStatements() { statements_.clear(); }
+void Attachment::ForgetStatements()
+{
+    byText_.clear();
+    statements_.clear();
+}
 
 }  // namespace db

@@ -3,6 +3,7 @@
 // transaction (started at first use) and the prepared statements, reused by
 // statement text because Firebird 3 keeps no statement cache of its own.
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -12,10 +13,12 @@
 namespace db {
 
 class Connection;
+class PreparedStatement;
+struct ConnectionCounters;
 
 class Attachment {
 public:
-    explicit Attachment(const Connection& settings);  // attaches, or raises
+    explicit Attachment(Connection& settings);  // attaches, or raises
     ~Attachment();                                    // commits and detaches quietly
     Attachment(const Attachment&) = delete;
     Attachment& operator=(const Attachment&) = delete;
@@ -27,19 +30,27 @@ public:
     Firebird::IAttachment* Raw() const { return attachment_.get(); }
     Firebird::ITransaction* Transaction();
 
-    // latin1Text is sent; utf8Text is what an error reports. The statement
-    // stays owned by the cache.
-    Firebird::IStatement* Prepare(const std::string& latin1Text, const std::string& utf8Text);
-    // Takes a statement out of the cache, so that it is freed after its one use.
-    Owned<Firebird::IStatement> Uncache(const std::string& latin1Text);
+    // The statement prepared for this UTF-8 text (markers :ParN or "?"),
+    // prepared now when it is not cached. Holders other than the cache keep
+    // it only for one use, or by weak_ptr: an evicted or forgotten statement
+    // must be freed before the attachment goes.
+    std::shared_ptr<PreparedStatement> Prepare(const std::string& text);
     // Before a schema change: prepared statements may hold the old layout.
     void ForgetStatements();
+    std::size_t CachedStatements() const { return statements_.size(); }
+
+    ConnectionCounters& Counters() { return counters_; }
 
 private:
+    using Lru = std::list<std::pair<std::string, std::shared_ptr<PreparedStatement>>>;
+
     const ClientLibrary& lib_;
+    ConnectionCounters& counters_;
+    int dialect_;
     Owned<Firebird::IAttachment> attachment_;
     Owned<Firebird::ITransaction> transaction_;
-    std::unordered_map<std::string, Owned<Firebird::IStatement>> statements_;
+    Lru statements_;  // most recently used first
+    std::unordered_map<std::string_view, Lru::iterator> byText_;  // views into statements_
 };
 
 }  // namespace db

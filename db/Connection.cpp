@@ -1,5 +1,6 @@
 #include "db/Connection.h"
 
+#include "base/Error.h"
 #include "base/Text.h"
 
 #include "db/Attachment.h"
@@ -22,7 +23,10 @@ std::string Connection::Locator() const
 
 void Connection::Connect()
 {
-    if (!live_) live_ = std::make_unique<Attachment>(*this);
+    if (live_) return;
+    if (!base::SameText(Protocol, "firebird-3.0"))
+        throw base::Error("Protocol '" + Protocol + "' is not supported: this connection speaks firebird-3.0 only");
+    live_ = std::make_unique<Attachment>(*this);
 }
 
 void Connection::Disconnect()

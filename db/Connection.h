@@ -11,6 +11,14 @@ namespace db {
 
 class Attachment;  // the live attachment, transaction and statement cache
 
+// What the connection has cost the server and the client so far, for
+// benchmarks and tests: reuse shows as few prepares over many executions.
+struct ConnectionCounters {
+    unsigned long long prepares = 0;        // statements prepared by the server
+    unsigned long long executions = 0;      // executions and cursor opens
+    unsigned long long statementTexts = 0;  // statement texts a dataset built to write rows
+};
+
 class Connection {
 public:
     Connection();
@@ -18,7 +26,8 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Settings. HostName empty attaches locally by path; otherwise the locator
+    // Settings. Only the Firebird 3.0 client interface is spoken: any other
+    // protocol is refused when connecting. HostName empty attaches locally by path; otherwise the locator
     // is HostName + "/" + Port + ":" + Database.
     std::string Protocol = "firebird-3.0";
     std::string HostName = "localhost";
@@ -29,7 +38,7 @@ public:
     std::string Password;
     std::string ClientCodepage = "LATIN1";
     int ConnectTimeout = 60000;   // passed to the server unchanged
-    int SqlDialect = 3;
+    int SqlDialect = 3;           // asked for at attach, and used for every prepare
 
     std::string Locator() const;
 
@@ -47,8 +56,12 @@ public:
     // For the dataset layer: connects when needed.
     Attachment& Live();
 
+    const ConnectionCounters& Counters() const { return counters_; }
+    ConnectionCounters& MutableCounters() { return counters_; }
+
 private:
     std::unique_ptr<Attachment> live_;
+    ConnectionCounters counters_;
 };
 
 }  // namespace db

@@ -28,19 +28,14 @@ std::string JoinStatusLines(const std::string& text)
 
 }  // namespace
 
-void Status::Check(const std::string& statementText)
-{
-    if (Failed()) Throw(statementText);
-}
-
-void Status::Throw(const std::string& statementText)
+void Status::Throw()
 {
     char buffer[4096];
-    const unsigned n = lib_.util->formatStatus(buffer, sizeof buffer, status_);
+    const unsigned n = lib_.util->formatStatus(buffer, sizeof buffer, status);
     std::string messages(buffer, n < sizeof buffer ? n : sizeof buffer - 1);
     messages = JoinStatusLines(base::IsValidUtf8(messages) ? messages : Latin1ToUtf8(messages));
 
-    const ISC_STATUS* vector = reinterpret_cast<const ISC_STATUS*>(status_->getErrors());
+    const ISC_STATUS* vector = reinterpret_cast<const ISC_STATUS*>(status->getErrors());
     const long gds = vector[0] == isc_arg_gds ? static_cast<long>(vector[1]) : 0;
     int sqlCode = 0;
     std::string description;
@@ -51,7 +46,7 @@ void Status::Throw(const std::string& statementText)
         description = JoinStatusLines(Latin1ToUtf8(text));
     }
     throw DatabaseError("SQL Error: " + messages + ". Error Code: " + std::to_string(sqlCode) + ". " + description,
-                        statementText, sqlCode, gds);
+                        std::string(statementText_), sqlCode, gds);
 }
 
 }  // namespace db

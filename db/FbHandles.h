@@ -1,35 +1,51 @@
 #pragma once
-// Ownership of Firebird OO-API objects. Every object the layer receives is
-// held by one of these so that an exception never leaks a server resource.
-// free/close/commit/detach release the interface themselves when they
-// succeed; only when they fail does release() remain to be called.
+// Ownership of Firebird OO-API objects and the status every call reports
+// into. Every object the layer receives is held by one of these so that an
+// exception never leaks a server resource. free/close/commit/detach release
+// the interface themselves when they succeed; only when they fail does
+// release() remain to be called.
 #include <firebird/Interface.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "db/ClientLibrary.h"
 
 namespace db {
 
-// A status vector from the loaded library, checked after each call.
-class Status {
+// The status handed to every client call. The interface wrappers run
+// checkException after each call, so a failed call raises DatabaseError
+// where it is made: a later good call can never hide an earlier failure.
+// The statement text, when there is one, travels with the error.
+class Status : public Firebird::BaseStatusWrapper<Status> {
 public:
-    explicit Status(const ClientLibrary& lib) : lib_(lib), status_(lib.master->getStatus()), wrapper_(status_) {}
-    ~Status() { status_->dispose(); }
+    explicit Status(const ClientLibrary& lib, std::string_view statementText = {})
+        : BaseStatusWrapper(lib.master->getStatus()), lib_(lib), statementText_(statementText) {}
+    ~Status() { status->dispose(); }
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;
 
-    Firebird::CheckStatusWrapper* get() { return &wrapper_; }
-    bool Failed() const { return (wrapper_.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
-    // Raises DatabaseError when the last call failed.
-    void Check(const std::string& statementText = std::string());
-    [[noreturn]] void Throw(const std::string& statementText);
+    static void checkException(Status* s)
+    {
+        if (s->dirty && (s->getState() & Firebird::IStatus::STATE_ERRORS)) s->Throw();
+    }
+    [[noreturn]] void Throw();
 
 private:
     const ClientLibrary& lib_;
-    Firebird::IStatus* status_;
-    Firebird::CheckStatusWrapper wrapper_;
+    std::string_view statementText_;
+};
+
+// For the one place where a failure cannot be reported: releasing an object
+// from a destructor. Nothing else uses it.
+class QuietStatus : public Firebird::CheckStatusWrapper {
+public:
+    explicit QuietStatus(const ClientLibrary& lib) : CheckStatusWrapper(lib.master->getStatus()) {}
+    ~QuietStatus() { status->dispose(); }
+    QuietStatus(const QuietStatus&) = delete;
+    QuietStatus& operator=(const QuietStatus&) = delete;
+    bool Failed() const { return (getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
 };
 
 // A reference-counted interface released when the holder goes.
@@ -64,11 +80,11 @@ private:
     T* p_ = nullptr;
 };
 
-inline void Finish(Firebird::IStatement* p, Firebird::CheckStatusWrapper* s) { p->free(s); }
-inline void Finish(Firebird::IResultSet* p, Firebird::CheckStatusWrapper* s) { p->close(s); }
-inline void Finish(Firebird::IBlob* p, Firebird::CheckStatusWrapper* s) { p->close(s); }
-inline void Finish(Firebird::ITransaction* p, Firebird::CheckStatusWrapper* s) { p->commit(s); }
-inline void Finish(Firebird::IAttachment* p, Firebird::CheckStatusWrapper* s) { p->detach(s); }
+template <class S> void Finish(Firebird::IStatement* p, S* s) { p->free(s); }
+template <class S> void Finish(Firebird::IResultSet* p, S* s) { p->close(s); }
+template <class S> void Finish(Firebird::IBlob* p, S* s) { p->close(s); }
+template <class S> void Finish(Firebird::ITransaction* p, S* s) { p->commit(s); }
+template <class S> void Finish(Firebird::IAttachment* p, S* s) { p->detach(s); }
 
 // An interface with a closing call of its own (free, close, commit, detach).
 // Dropping it quietly runs that call; Close() runs it and reports a failure.
@@ -95,23 +111,24 @@ public:
     T* operator->() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
 
-    void Close(const std::string& statementText = std::string())
+    void Close(std::string_view statementText = {})
     {
         if (!p_) return;
-        Status st(*lib_);
-        Finish(p_, st.get());
         T* p = std::exchange(p_, nullptr);
-        if (st.Failed()) {
+        Status st(*lib_, statementText);
+        try {
+            Finish(p, &st);
+        } catch (...) {
             p->release();
-            st.Throw(statementText);
+            throw;
         }
     }
 
     void Drop() noexcept
     {
         if (!p_) return;
-        Status st(*lib_);
-        Finish(p_, st.get());
+        QuietStatus st(*lib_);
+        Finish(p_, &st);
         if (st.Failed()) p_->release();
         p_ = nullptr;
     }

@@ -1,9 +1,64 @@
 #include "db/Field.h"
 
+#include "base/Error.h"
 #include "db/Dataset.h"
 #include "db/FieldConvert.h"
 
 namespace db {
+
+namespace {
+
+const char* KindName(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Integer: return "Integer";
+    case FieldKind::Float: return "Float";
+    case FieldKind::Text: return "String";
+    case FieldKind::Date: return "Date";
+    case FieldKind::Time: return "Time";
+    default: return "DateTime";
+    }
+}
+
+const char* TypeName(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Integer: return "Integer";
+    case ColumnType::Float:
+    case ColumnType::Double: return "Float";
+    case ColumnType::Char:
+    case ColumnType::VarChar: return "String";
+    case ColumnType::Date: return "Date";
+    case ColumnType::Time: return "Time";
+    case ColumnType::Timestamp: return "DateTime";
+    case ColumnType::Boolean: return "Boolean";
+    default: return "Memo";
+    }
+}
+
+bool KindFits(FieldKind kind, ColumnType type)
+{
+    switch (kind) {
+    case FieldKind::Integer: return type == ColumnType::Integer;
+    case FieldKind::Float: return type == ColumnType::Float || type == ColumnType::Double;
+    case FieldKind::Text: return type == ColumnType::Char || type == ColumnType::VarChar;
+    case FieldKind::Date: return type == ColumnType::Date;
+    case FieldKind::Time: return type == ColumnType::Time;
+    default: return type == ColumnType::Timestamp;
+    }
+}
+
+}  // namespace
+
+void Field::CheckColumn(ColumnType type, int size) const
+{
+    if (!KindFits(Kind, type))
+        throw base::Error("Type mismatch for field '" + name_ + "', expecting: " + KindName(Kind) +
+                          " actual: " + TypeName(type));
+    if (Kind == FieldKind::Text && Size > 0 && Size != size)
+        throw base::Error("Size mismatch for field '" + name_ + "', expecting: " + std::to_string(Size) +
+                          " actual: " + std::to_string(size));
+}
 
 const Value& Field::Current() const { return owner_.ValueOf(*this); }
 

@@ -41,6 +41,11 @@ public:
     FieldKind Kind = FieldKind::Text;
     int Size = 0;
 
+    // A persistent field must match the column it binds to, so that a wrong
+    // schema shows when the dataset opens, not as a strange value later.
+    // Raises base::Error naming the field.
+    void CheckColumn(ColumnType type, int size) const;
+
 private:
     friend class Dataset;
     const Value& Current() const;

@@ -1,4 +1,5 @@
-#include "db/Dataset.h"
+#include "db/Table.h"
+
 #include "base/Error.h"
 
 namespace db {
@@ -11,12 +12,13 @@ void Table::SetTableName(const std::string& name)
 {
     Close();
     tableName_ = name;
+    select_ = "SELECT * FROM " + tableName_;
 }
 
-std::string Table::SelectText() const
+const std::string& Table::SelectText() const
 {
     if (tableName_.empty()) throw base::Error("No table name is set");
-    return "SELECT * FROM " + tableName_;
+    return select_;
 }
 
 }  // namespace db

@@ -313,6 +313,75 @@ TEST_F(Datasets, CatalogueListsTablesAndColumnsAndFollowsSchemaChanges)
     EXPECT_NO_THROW(q.FieldByName("LIBERADO"));
 }
 
+// A source may store a numeric key as text (a customer code in a VARCHAR or
+// CHAR column): Locate compares values, so a text holding a whole number
+// matches that number.
+class TextKeys : public DbFixture {
+protected:
+    void SetUp() override
+    {
+        MakeDatabase(R"(
+CREATE TABLE K (V VARCHAR(12), C CHAR(12), X INTEGER);
+INSERT INTO K VALUES ('12', '12', 1);
+INSERT INTO K VALUES (' 7 ', '007', 2);
+INSERT INTO K VALUES ('abc', 'abc', 3);
+INSERT INTO K VALUES (NULL, NULL, 4);
+INSERT INTO K VALUES ('-3', '-3', 5);
+INSERT INTO K VALUES ('12', '12', 6);
+INSERT INTO K VALUES ('1.5', '1.5', 7);
+INSERT INTO K VALUES ('2147483648', '2147483648', 8);
+INSERT INTO K VALUES ('', '', 9);
+)");
+    }
+};
+
+TEST_F(TextKeys, LocateMatchesATextHoldingTheWholeNumber)
+{
+    db::Query q(connection);
+    q.SetStatement({"SELECT * FROM K", "ORDER BY X"});
+    q.Open();
+    const struct {
+        const char* field;
+        std::int64_t key;
+        int found;  // X of the row found, 0 for none
+    } cases[] = {
+        {"V", 12, 1}, {"C", 12, 1},                  // the first of two
+        {"V", 7, 2},  {"C", 7, 2},                   // blanks around, leading zeros
+        {"V", -3, 5}, {"C", -3, 5},
+        {"V", 2147483648LL, 8}, {"C", 2147483648LL, 8},
+        {"V", 0, 0},  {"C", 0, 0},                   // NULL, empty and letters are no number
+        {"V", 1, 0},  {"C", 2, 0},                   // nor is 1.5
+    };
+    for (const auto& c : cases) {
+        q.First();
+        EXPECT_EQ(q.Locate(c.field, {c.key}), c.found != 0) << c.field << " " << c.key;
+        if (c.found) {
+            EXPECT_EQ(q.FieldByName("X").AsInteger(), c.found) << c.field << " " << c.key;
+        }
+    }
+    ASSERT_TRUE(q.Locate("c;X", {12, 6}));
+    EXPECT_EQ(q.FieldByName("X").AsInteger(), 6);
+
+    // Rows inserted and edited while open count under their new text.
+    q.First();
+    q.Insert();
+    q.FieldByName("V").SetAsString("55");
+    q.FieldByName("C").SetAsString("55");
+    q.FieldByName("X").SetAsInteger(10);
+    q.Post();
+    ASSERT_TRUE(q.Locate("C", {7}));
+    q.Edit();
+    q.FieldByName("C").SetAsString("70");
+    q.Post();
+    EXPECT_FALSE(q.Locate("C", {7}));
+    ASSERT_TRUE(q.Locate("C", {70}));
+    EXPECT_EQ(q.FieldByName("X").AsInteger(), 2);
+    ASSERT_TRUE(q.Locate("V", {55}));
+    EXPECT_EQ(q.FieldByName("X").AsInteger(), 10);
+    q.Next();
+    EXPECT_EQ(q.FieldByName("X").AsInteger(), 1);  // inserted before the first row
+}
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path);
@@ -396,6 +465,37 @@ TEST_F(StatusLista, KeyFieldUpdateMatchesTheStartTimeToTheMillisecond)
     ASSERT_EQ(check.RecordCount(), 1);
     EXPECT_EQ(check.FieldByName("ID").AsInteger(), firstId);
     EXPECT_EQ(check.FieldByName("HORAFIM").AsDateTime(), base::DateTime::FromTime(10, 12, 0, 1));
+}
+
+TEST_F(StatusLista, APersistentFieldOfTheWrongKindOrSizeFailsTheOpen)
+{
+    const struct {
+        const char* name;
+        db::FieldKind kind;
+        int size;
+        const char* message;
+    } cases[] = {
+        {"LISTAFINALIZADA", db::FieldKind::Text, 2, "Size mismatch for field 'LISTAFINALIZADA', expecting: 2 actual: 1"},
+        {"DATASAIDA", db::FieldKind::Integer, 0, "Type mismatch for field 'DATASAIDA', expecting: Integer actual: Date"},
+        {"HORAINICIO", db::FieldKind::DateTime, 0, "Type mismatch for field 'HORAINICIO', expecting: DateTime actual: Time"},
+        {"IDVENDEDOR", db::FieldKind::Text, 0, "Type mismatch for field 'IDVENDEDOR', expecting: String actual: Integer"},
+        {"ID", db::FieldKind::Float, 0, "Type mismatch for field 'ID', expecting: Float actual: Integer"},
+    };
+    for (const auto& c : cases) {
+        db::Query q(connection);
+        q.DeclareField(c.name, c.kind, c.size);
+        q.SetStatement({"SELECT * FROM StatusLista"});
+        try {
+            q.Open();
+            ADD_FAILURE() << c.name << " opened";
+        } catch (const base::Error& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_FALSE(q.Active());
+    }
+    // The right declarations open (the fixture's own dataset).
+    status.SetStatement({"SELECT * FROM StatusLista"});
+    EXPECT_NO_THROW(status.Open());
 }
 
 TEST_F(StatusLista, PersistentFieldsBindByNameAndGuardTheKey)

@@ -1,0 +1,58 @@
+#pragma once
+// A statement prepared once and run many times: it owns the server's
+// statement, the description of its output, its message buffers and the
+// translation of its :ParN markers. Made once per distinct text by the
+// attachment's cache (see Attachment::Prepare).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db/FbHandles.h"
+#include "db/Message.h"
+
+namespace db {
+
+class Attachment;
+
+class PreparedStatement {
+public:
+    // text is the program's UTF-8 text with :ParN or "?" markers.
+    PreparedStatement(Attachment& att, const std::string& text, int dialect);
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    const std::string& Text() const { return text_; }
+    // For each marker in the text, the index of the parameter bound to it.
+    const std::vector<int>& MarkerParameter() const { return markerParameter_; }
+    bool ReturnsRows() const { return returnsRows_; }
+    bool IsDdl() const { return isDdl_; }
+
+    const std::vector<ColumnInfo>& Columns() const { return columns_; }
+    const std::vector<OutColumn>& Layout() const { return layout_; }
+    unsigned MessageLength() const { return static_cast<unsigned>(outBuffer_.size()); }
+
+    // A statement without a result set; params one per marker. Returns the
+    // rows it touched; with returning, the row a RETURNING clause gives.
+    unsigned long long Execute(const std::vector<InParam>& params, std::vector<Value>* returning = nullptr);
+    // Opens a cursor and hands every fetched message to sink, in order.
+    void FetchAll(const std::vector<InParam>& params, const std::function<void(const unsigned char*)>& sink);
+
+    // One column of a fetched message; reads a BLOB through the attachment.
+    Value Decode(std::size_t column, const unsigned char* message) const;
+    std::vector<Value> DecodeAll(const unsigned char* message) const;
+
+private:
+    Attachment& att_;
+    std::string text_;
+    std::vector<int> markerParameter_;
+    Owned<Firebird::IStatement> statement_;
+    bool returnsRows_ = false;
+    bool isDdl_ = false;
+    InputMessage input_;
+    Ref<Firebird::IMessageMetadata> output_;
+    std::vector<ColumnInfo> columns_;
+    std::vector<OutColumn> layout_;
+    std::vector<unsigned char> outBuffer_;
+};
+
+}  // namespace db

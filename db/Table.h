@@ -1,0 +1,25 @@
+#pragma once
+// A table dataset: every row of the table named at run time.
+#include <string>
+
+#include "db/Dataset.h"
+
+namespace db {
+
+class Table : public Dataset {
+public:
+    explicit Table(Connection& connection);
+    ~Table() override;
+
+    void SetTableName(const std::string& name);  // closes the dataset first
+    const std::string& TableName() const { return tableName_; }
+
+protected:
+    const std::string& SelectText() const override;
+
+private:
+    std::string tableName_;
+    std::string select_;
+};
+
+}  // namespace db
