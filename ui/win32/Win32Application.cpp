@@ -2,10 +2,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "base/Error.h"
 #include "ui/Application.h"
 #include "ui/Backends.h"
 #include "ui/win32/Dpi.h"
@@ -46,7 +46,7 @@ public:
         window_.reset(CreateWindowExW(kExStyle, kWindowClass, caption.c_str(), kStyle, CW_USEDEFAULT,
             CW_USEDEFAULT, settings_.clientWidth, settings_.clientHeight, nullptr, nullptr, instance_, this));
         if (!window_) {
-            throw std::runtime_error("The main window cannot be created (error " + std::to_string(GetLastError()) + ")");
+            throw base::Error("The main window cannot be created (error " + std::to_string(GetLastError()) + ")");
         }
         const std::wstring text = win32::Utf8ToUtf16(settings_.labelText);
         // WS_CLIPCHILDREN: the progress bar lies inside the label, which
@@ -141,7 +141,7 @@ private:
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
         windowClass.lpszClassName = kWindowClass;
         if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-            throw std::runtime_error("The window class cannot be registered (error " + std::to_string(GetLastError()) + ")");
+            throw base::Error("The window class cannot be registered (error " + std::to_string(GetLastError()) + ")");
         }
     }
 
