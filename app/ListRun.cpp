@@ -11,7 +11,6 @@
 #include "generation/Statement.h"
 #include "ui/Application.h"
 
-using generation::SetStatement;
 
 namespace {
 
@@ -25,7 +24,7 @@ void BindStatusKey(db::Query& query, const base::DateTime& startTime) {
 
 void InsertStatusRow(TMD& md) {
     db::Query& status = md.QyStatusLista;
-    SetStatement(status, {"SELECT * FROM StatusLista", "WHERE", "IdVendedor = :Par0"});
+    status.SetStatement({"SELECT * FROM StatusLista", "WHERE", "IdVendedor = :Par0"});
     status.ParamAsInteger(0, SellerNumber());
     status.Open();
 
@@ -39,7 +38,7 @@ void InsertStatusRow(TMD& md) {
 
 void FinishStatusRow(TMD& md, const base::DateTime& startTime) {
     db::Query& status = md.QyStatusLista;
-    SetStatement(status, {"SELECT * FROM StatusLista",
+    status.SetStatement({"SELECT * FROM StatusLista",
                           "WHERE",
                           "IdVendedor = :Par0 and",
                           "DataSaida  = :Par1 and",
@@ -49,7 +48,7 @@ void FinishStatusRow(TMD& md, const base::DateTime& startTime) {
     if (status.RecordCount() == 0) return;
 
     // Rows of the date count whoever wrote them, this run or an earlier one.
-    SetStatement(md.Query2_TMP, {"SELECT * FROM ListaLancamentos" + generation::SellerSuffix(),
+    md.Query2_TMP.SetStatement({"SELECT * FROM ListaLancamentos" + generation::SellerSuffix(),
                                  "WHERE",
                                  "datasaida = :Par0"});
     md.Query2_TMP.ParamAsDateTime(0, DeliveryDate());
@@ -61,7 +60,7 @@ void FinishStatusRow(TMD& md, const base::DateTime& startTime) {
         status.FieldByName("ListaFinalizada").SetAsString("S");
         generation::PostRow(status, "StatusLista");
     } else {
-        SetStatement(status, {"DELETE FROM StatusLista",
+        status.SetStatement({"DELETE FROM StatusLista",
                               "WHERE",
                               "IdVendedor = :Par0 and",
                               "DataSaida  = :Par1 and",

@@ -7,12 +7,11 @@
 #include "generation/Statement.h"
 #include "ui/Application.h"
 
-using generation::SetStatement;
 
 namespace {
 
 void DeleteBySaleNumber(db::Query& query, const std::string& table, std::int32_t saleNumber) {
-    SetStatement(query, {"DELETE", "FROM " + table, "WHERE", "(numerovenda) = :Par0"});
+    query.SetStatement({"DELETE", "FROM " + table, "WHERE", "(numerovenda) = :Par0"});
     query.ParamAsInteger(0, saleNumber);
     query.ExecSql();
 }
@@ -25,7 +24,7 @@ void PurgeDate() {
     const std::string seller = generation::SellerSuffix();
     db::Query& sales = md.Query1_TMP;
 
-    SetStatement(sales, {"SELECT *", "FROM listalancamentos" + seller, "WHERE", "(datasaida) = :Par0"});
+    sales.SetStatement({"SELECT *", "FROM listalancamentos" + seller, "WHERE", "(datasaida) = :Par0"});
     sales.ParamAsDateTime(0, DeliveryDate());
     sales.Open();
     // Items and pending invoices go first, sale by sale, while the sales rows
@@ -36,7 +35,7 @@ void PurgeDate() {
         sales.Next();
     }
 
-    SetStatement(sales, {"DELETE", "FROM listalancamentos" + seller, "WHERE", "(datasaida) = :Par0"});
+    sales.SetStatement({"DELETE", "FROM listalancamentos" + seller, "WHERE", "(datasaida) = :Par0"});
     sales.ParamAsDateTime(0, DeliveryDate());
     sales.ExecSql();
 

@@ -7,7 +7,7 @@
 namespace generation {
 
 void OpenContactLookup(TMD& md) {
-    SetStatement(md.Query1, {"SELECT CodCliente,Contato,Observacoes,FormaPagto FROM CadClientesDetBrantova"});
+    md.Query1.SetStatement({"SELECT CodCliente,Contato,Observacoes,FormaPagto FROM CadClientesDetBrantova"});
     md.Query1.Open();
 }
 

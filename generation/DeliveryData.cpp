@@ -12,7 +12,7 @@ namespace {
 
 // Opens the query on one customer code, the only parameter.
 void OpenForCustomer(db::Query& query, std::initializer_list<std::string> lines, std::int32_t customer) {
-    SetStatement(query, lines);
+    query.SetStatement(lines);
     query.ParamAsInteger(0, customer);
     query.Open();
 }

@@ -8,7 +8,7 @@ namespace generation {
 namespace {
 
 double ItemQuantityTotal(TMD& md, std::int32_t saleNumber) {
-    SetStatement(md.Query1, {"SELECT NumeroVenda,Quantidade FROM vendasitens", "WHERE", "numerovenda = :Par0"});
+    md.Query1.SetStatement({"SELECT NumeroVenda,Quantidade FROM vendasitens", "WHERE", "numerovenda = :Par0"});
     md.Query1.ParamAsInteger(0, saleNumber);
     md.Query1.Open();
     double total = 0.0;
@@ -44,7 +44,7 @@ void AppendInvoice(TMD& md) {
 }  // namespace
 
 void CopyPendingInvoices(TMD& md, const base::DateTime& deliveryDate) {
-    SetStatement(md.Query3, {"SELECT NumeroVenda,NumeroCli,Emissao,ValorFat,DataPagto,ValorPagto,Pago",
+    md.Query3.SetStatement({"SELECT NumeroVenda,NumeroCli,Emissao,ValorFat,DataPagto,ValorPagto,Pago",
                              "FROM CtrlFaturamento",
                              "WHERE",
                              "NumeroCli = :Par0 and",

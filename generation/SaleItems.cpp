@@ -12,7 +12,7 @@ namespace {
 // settings row shows, one with a row shows only for "S" exactly.
 bool ItemIsVisible(TMD& md) {
     db::Query& item = md.Query1;
-    SetStatement(md.Query2, {"SELECT * FROM CadProdutosSomaEnt",
+    md.Query2.SetStatement({"SELECT * FROM CadProdutosSomaEnt",
                              "WHERE",
                              "CodGrupo   = :Par0 and",
                              "CodProduto = :Par1"});
@@ -40,7 +40,7 @@ void AppendItem(TMD& md) {
 }  // namespace
 
 void CopySaleItems(TMD& md) {
-    SetStatement(md.Query1, {"SELECT NumeroVenda,NumeroLanc,Emissao,CodGrupo,CodProduto,Descricao,Quantidade,ValorUnitItem,ValorTotalItem FROM vendasitens",
+    md.Query1.SetStatement({"SELECT NumeroVenda,NumeroLanc,Emissao,CodGrupo,CodProduto,Descricao,Quantidade,ValorUnitItem,ValorTotalItem FROM vendasitens",
                              "WHERE",
                              "numerovenda = :Par0",
                              "order by numerolanc"});

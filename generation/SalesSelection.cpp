@@ -8,12 +8,12 @@
 namespace generation {
 
 void OpenSalesList(TMD& md, const std::string& seller) {
-    SetStatement(md.Query2_TMP, {"SELECT * FROM ListaLancamentos" + seller, "order by numerovenda"});
+    md.Query2_TMP.SetStatement({"SELECT * FROM ListaLancamentos" + seller, "order by numerovenda"});
     md.Query2_TMP.Open();
 }
 
 void OpenItemList(TMD& md, const std::string& seller) {
-    SetStatement(md.Query3_TMP, {"SELECT * FROM ListaItens" + seller, "order by numerovenda"});
+    md.Query3_TMP.SetStatement({"SELECT * FROM ListaItens" + seller, "order by numerovenda"});
     md.Query3_TMP.Open();
 }
 
@@ -23,7 +23,7 @@ bool SaleBelongsToSeller(TMD& md, bool sellerFound, const std::string& sellerNam
     // Without the seller's row there is no name to match: sales recorded with
     // an empty seller belong to nobody, not to an unknown seller code.
     if (!sellerFound) return false;
-    SetStatement(md.Query2, {"SELECT NumeroVenda,Vendedor,Contato FROM vendasvendedor",
+    md.Query2.SetStatement({"SELECT NumeroVenda,Vendedor,Contato FROM vendasvendedor",
                              "WHERE",
                              "numerovenda = :Par0 and",
                              "vendedor    = :Par1"});
@@ -49,11 +49,11 @@ void AppendSale(TMD& md) {
 }  // namespace
 
 void SelectSales(TMD& md, const base::DateTime& deliveryDate, RunProgress& progress) {
-    SetStatement(md.Query1, {"SELECT NumeroCli,NumeroVenda,Nome,DataEmissao,DataSaida,Situacao from vendas where datasaida = :Par0"});
+    md.Query1.SetStatement({"SELECT NumeroCli,NumeroVenda,Nome,DataEmissao,DataSaida,Situacao from vendas where datasaida = :Par0"});
     md.Query1.ParamAsDateTime(0, deliveryDate);
     md.Query1.Open();
 
-    SetStatement(md.Query4, {"SELECT * FROM cadvendedoresbrantova", "WHERE", "codvendedor = :Par0"});
+    md.Query4.SetStatement({"SELECT * FROM cadvendedoresbrantova", "WHERE", "codvendedor = :Par0"});
     md.Query4.ParamAsInteger(0, SellerNumber());
     md.Query4.Open();
     const bool sellerFound = md.Query4.RecordCount() > 0;
@@ -74,7 +74,7 @@ void SelectSales(TMD& md, const base::DateTime& deliveryDate, RunProgress& progr
 }
 
 void DeleteUndatedSales(TMD& md, const std::string& seller) {
-    SetStatement(md.Query2_TMP, {"DELETE FROM ListaLancamentos" + seller + " where datasaida is null"});
+    md.Query2_TMP.SetStatement({"DELETE FROM ListaLancamentos" + seller + " where datasaida is null"});
     md.Query2_TMP.ExecSql();
 }
 

@@ -6,12 +6,6 @@
 
 namespace generation {
 
-void SetStatement(db::Query& query, std::initializer_list<std::string> lines) {
-    query.Close();
-    query.SqlClear();
-    for (const std::string& line : lines) query.SqlAdd(line);
-}
-
 std::string SellerSuffix() {
     std::string seller = SellerCode();
     if (!IsTableNameSafe(seller))
