@@ -268,19 +268,24 @@ TEST_F(DataModuleTest, SellerCodeDecidesWhichTablesAreKept) {
     }
 }
 
-TEST_F(DataModuleTest, SalesListThatCannotBeCreatedReportsTheColumnStatement) {
+TEST_F(DataModuleTest, TableThatCannotBeCreatedIsReportedAndNoneIsHalfMade) {
     CreateDatabases();
+    // A procedure holds the sales list's name: its creation fails whatever
+    // the attempt, and the database's own message reaches the user.
+    testbed::RunIsql(Working(),
+                     "SET TERM ^ ;\nCREATE PROCEDURE ListaLancamentos12 RETURNS (x INTEGER) AS BEGIN x = 1; SUSPEND; END^\n"
+                     "SET TERM ; ^");
     WriteEmbeddedConfig();
-    // Too long for a table name: every creation fails quietly, and the first
-    // column statement then names a table that does not exist.
-    SetRunParameter("1234567890123456|05/03/2022|INSERT");
     TMD md;
     try {
         md.DataModuleCreate();
         ADD_FAILURE() << "no error";
     } catch (const base::Error& e) {
         EXPECT_EQ(std::string(e.what()).rfind("SQL Error: ", 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("LISTALANCAMENTOS12"), std::string::npos) << e.what();
     }
+    // The five are made together or not at all.
+    EXPECT_TRUE(Columns("ListaItens12").empty());
 }
 
 }  // namespace
