@@ -115,12 +115,35 @@ bool IndexExists(db::Query& query, const std::string& name) {
 // One look at the seller's tables and whatever changes they need. Every
 // change runs in a transaction of its own, committed whole or not at all,
 // so a run that dies here leaves either the old state or the new one.
+// The tables are looked at from an attachment of their own, closed before
+// anything changes: a statement that merely tried a broken table keeps it
+// "in use" for the attachment that tried it, and the drop would fail.
+std::vector<TableState> Inspect(const db::Connection& working, const std::string& seller) {
+    db::Connection probe;
+    probe.HostName = working.HostName;
+    probe.Port = working.Port;
+    probe.Database = working.Database;
+    probe.LibraryLocation = working.LibraryLocation;
+    probe.User = working.User;
+    probe.Password = working.Password;
+    std::vector<TableState> states;
+    {
+        db::Query query(probe);
+        for (const TableDefinition& definition : Definitions())
+            states.push_back(InspectTable(query, definition.baseName + seller, CreatedColumns(definition)));
+    }
+    probe.Disconnect();
+    return states;
+}
+
 void UpkeepPass(TMD& md, const std::string& seller) {
     std::vector<std::string> drops, creations;
     std::vector<std::string> ready;  // base names of tables usable after this pass
-    for (const TableDefinition& definition : Definitions()) {
+    const std::vector<TableState> states = Inspect(md.ZConnection2, seller);
+    for (std::size_t i = 0; i < Definitions().size(); ++i) {
+        const TableDefinition& definition = Definitions()[i];
         const std::string table = definition.baseName + seller;
-        switch (InspectTable(md.Query1_TMP, table, CreatedColumns(definition))) {
+        switch (states[i]) {
             case TableState::Usable:
                 ready.push_back(definition.baseName);
                 break;

@@ -28,13 +28,17 @@ std::vector<unsigned char> LockTransactionParameters(int timeoutSeconds)
 }
 
 // A wait that ran out, or a conflict when no wait was asked for: the name is
-// held elsewhere. Any other failure is an ordinary database error.
+// held elsewhere. The rows are never committed, so a duplicate key, which
+// is what a unique-key wait that ran out reports, means the same. Any other
+// failure is an ordinary database error.
 bool HeldElsewhere(const ISC_STATUS* vector)
 {
     for (const ISC_STATUS* p = vector; *p != isc_arg_end;) {
         const ISC_STATUS kind = *p++;
         const ISC_STATUS value = *p++;
-        if (kind == isc_arg_gds && (value == isc_lock_timeout || value == isc_lock_conflict)) return true;
+        if (kind == isc_arg_gds && (value == isc_lock_timeout || value == isc_lock_conflict ||
+                                    value == isc_unique_key_violation || value == isc_no_dup))
+            return true;
         if (kind == isc_arg_cstring) ++p;  // length, then the text
     }
     return false;
