@@ -17,11 +17,18 @@ namespace {
 
 constexpr int DefaultLockTimeoutSeconds = 60;
 
-std::unique_ptr<db::NamedLock> Take(db::Connection& working, const std::string& name, const std::string& refusal) {
+// Each run holds the schema lock only for its check and changes, yet runs
+// started together queue for it one behind the other: a new seller's tables
+// take seconds to make on a busy server, and eight of them in a row can
+// outlast the time-out a run waits for its own seller.
+constexpr int SchemaQueueFactor = 10;
+
+std::unique_ptr<db::NamedLock> Take(db::Connection& working, const std::string& name, int timeoutSeconds,
+                                    const std::string& refusal) {
     try {
-        return std::make_unique<db::NamedLock>(working, LockTableName, name, LockTimeoutSeconds());
+        return std::make_unique<db::NamedLock>(working, LockTableName, name, timeoutSeconds);
     } catch (const db::LockTimeout&) {
-        throw db::LockTimeout(refusal + " (" + std::to_string(LockTimeoutSeconds()) + " s).");
+        throw db::LockTimeout(refusal + " (" + std::to_string(timeoutSeconds) + " s).");
     }
 }
 
@@ -67,11 +74,11 @@ void EnsureLockTable(db::Query& query) {
 }
 
 std::unique_ptr<db::NamedLock> LockSeller(db::Connection& working, const std::string& sellerCode) {
-    return Take(working, "VENDEDOR " + base::AsciiUpper(sellerCode),
+    return Take(working, "VENDEDOR " + base::AsciiUpper(sellerCode), LockTimeoutSeconds(),
                 "O vendedor " + sellerCode + " já está sendo processado por outra execução; o tempo de espera se esgotou");
 }
 
 std::unique_ptr<db::NamedLock> LockSchema(db::Connection& working) {
-    return Take(working, "ESQUEMA",
+    return Take(working, "ESQUEMA", LockTimeoutSeconds() * SchemaQueueFactor,
                 "O esquema do banco de trabalho está sendo alterado por outra execução; o tempo de espera se esgotou");
 }

@@ -31,5 +31,6 @@ void EnsureLockTable(db::Query& query);
 // seller.
 std::unique_ptr<db::NamedLock> LockSeller(db::Connection& working, const std::string& sellerCode);
 
-// Held while a run checks and changes the schema.
+// Held while a run checks and changes the schema. Waited for ten times as
+// long as a seller's lock, since every run of the site queues for it.
 std::unique_ptr<db::NamedLock> LockSchema(db::Connection& working);

@@ -2,6 +2,9 @@
 
 #include <firebird/Interface.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "db/Attachment.h"
@@ -58,9 +61,27 @@ std::string Quoted(const std::string& text)
 
 NamedLock::NamedLock(Connection& connection, const std::string& table, const std::string& name, int timeoutSeconds)
 {
+    // The wait is ours, not the engine's: an attachment waiting inside the
+    // engine cannot answer the engine's requests to let go of the metadata it
+    // caches, and a holder that changes the schema meanwhile would wait for it
+    // in turn until the time-out ran out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    for (auto pause = std::chrono::milliseconds(20);; pause = std::min(pause * 2, std::chrono::milliseconds(250))) {
+        try {
+            TryOnce(connection, table, name);
+            return;
+        } catch (const LockTimeout&) {
+            if (std::chrono::steady_clock::now() + pause > deadline) throw;
+        }
+        std::this_thread::sleep_for(pause);
+    }
+}
+
+void NamedLock::TryOnce(Connection& connection, const std::string& table, const std::string& name)
+{
     Attachment& att = connection.Live();
     lib_ = &att.Lib();
-    const std::vector<unsigned char> tpb = LockTransactionParameters(timeoutSeconds);
+    const std::vector<unsigned char> tpb = LockTransactionParameters(0);
     Status st(*lib_);
     transaction_ = att.Raw()->startTransaction(st.get(), static_cast<unsigned>(tpb.size()), tpb.data());
     st.Check();

@@ -2,7 +2,7 @@
 // A named lock shared by every attachment of one database, wherever the
 // clients run: a row inserted into a table with a unique key, in a
 // transaction of its own that is never committed. A second holder of the
-// same name waits on that row until the first rolls back, or the server
+// same name tries again and again until the first rolls back, or the server
 // does it for a client that died, or its time-out runs out.
 #include <string>
 
@@ -37,6 +37,8 @@ public:
     void Release();
 
 private:
+    void TryOnce(Connection& connection, const std::string& table, const std::string& name);
+
     const ClientLibrary* lib_ = nullptr;
     Firebird::ITransaction* transaction_ = nullptr;
 };
