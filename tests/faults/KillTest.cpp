@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "Runs.h"
@@ -130,14 +131,22 @@ TEST(Kill, PurgeKilledAnywhereEndsInTheCleanPurgesTablesAfterARerun) {
 std::vector<std::string> KillWhileMakingTables(const e2e::Workspace& workspace, int attempt,
                                                std::chrono::milliseconds after) {
     const std::string prefix = "9" + std::to_string(attempt) + "0";
+    // The kill is timed from the moment the child has attached, however
+    // long the engine takes to start on a busy machine.
+    int ready[2];
+    if (pipe(ready) != 0) throw std::runtime_error("pipe failed");
     const pid_t pid = fork();
     if (pid == 0) {
+        close(ready[0]);
         try {
             db::Connection connection;
             connection.HostName = "";
             connection.Database = workspace.Folder() + "/Quivora.FDB";
             connection.User = testbed::User();
             connection.Password = testbed::Password();
+            connection.Connect();
+            const char byte = 1;
+            if (write(ready[1], &byte, 1) != 1) _exit(1);
             for (int i = 0; i < 100; ++i) {
                 db::Query query(connection);
                 query.SqlAdd("CREATE TABLE ListaItens" + prefix + std::to_string(i) +
@@ -150,7 +159,11 @@ std::vector<std::string> KillWhileMakingTables(const e2e::Workspace& workspace, 
         }
         _exit(0);
     }
-    std::this_thread::sleep_for(after);
+    close(ready[1]);
+    char byte = 0;
+    const bool attached = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    if (attached) std::this_thread::sleep_for(after);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
 
@@ -168,7 +181,7 @@ TEST(Kill, TableLeftBrokenByADeadRunIsMadeAgainAndATableWithRowsIsKept) {
     e2e::Workspace workspace;
     std::vector<std::string> broken;
     for (int attempt = 0; attempt < 8 && broken.empty(); ++attempt)
-        broken = KillWhileMakingTables(workspace, attempt, std::chrono::milliseconds(900 + 100 * attempt));
+        broken = KillWhileMakingTables(workspace, attempt, std::chrono::milliseconds(60 + 70 * attempt));
     ASSERT_FALSE(broken.empty()) << "no kill left a broken table";
 
     const std::string seller = broken.front();
