@@ -27,9 +27,14 @@ void TMenuPrincipalForm1::FormShow() {
     // A seller code that could change a statement never reaches one: only the
     // last branch runs for it, whatever the action.
     const bool sellerUsable = IsTableNameSafe(SellerCode());
-    if (sellerUsable && Action() == "INSERT") ListRun();
-    if (sellerUsable && Action() == "DELETE") PurgeDate();
-    if (!sellerUsable || (Action() != "INSERT" && Action() != "DELETE")) {
+    const bool knownAction = Action() == "INSERT" || Action() == "DELETE";
+    // An action runs only under its seller's run lock. Without it (another
+    // run of the seller kept it past the time-out, which start-up has
+    // already reported) nothing is written and the program ends.
+    const bool mayRun = sellerUsable && knownAction && MD->LockSeller();
+    if (mayRun && Action() == "INSERT") ListRun();
+    if (mayRun && Action() == "DELETE") PurgeDate();
+    if (!mayRun) {
         MD->Query1_TMP.Close();
         MD->Query2_TMP.Close();
         application_.Terminate();

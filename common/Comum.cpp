@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/Convert.h"
+#include "base/Error.h"
 #include "base/Text.h"
 
 namespace {
@@ -70,9 +71,18 @@ base::DateTime DeliveryDate() { return StrToDate(ExtrairCampo(2, "|", RunParamet
 std::string Action() { return ExtrairCampo(3, "|", RunParameter()); }
 
 bool IsTableNameSafe(const std::string& sellerCode) {
+    // A longer code would be cut or refused by the database half-way through
+    // the upkeep, leaving a run that can never finish.
+    if (sellerCode.size() > MaxSellerCodeLength) return false;
     for (char c : sellerCode) {
         const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
         if (!ok) return false;
     }
     return true;
+}
+
+std::string common::SellerSuffix() {
+    std::string seller = SellerCode();
+    if (!IsTableNameSafe(seller)) throw base::Error("The seller code '" + seller + "' cannot name a table");
+    return seller;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Unit Comum: the text function that splits the run parameter, the three
 // fields of the run parameter, their conversions and the table-name test.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,23 @@ std::int32_t SellerNumber();       // field 1 as a whole number
 base::DateTime DeliveryDate();           // field 2 as a date
 std::string Action();              // field 3
 
+// Firebird 3 holds names of at most 31 characters. Every name built from a
+// seller code puts at most LongestNameBeforeSellerCode characters before it
+// (the longest base name, ListaLancamentos and CadClientesComod); whoever
+// builds such a name checks its own prefix against this bound.
+constexpr std::size_t MaxDatabaseNameLength = 31;
+constexpr std::size_t LongestNameBeforeSellerCode = 16;
+constexpr std::size_t MaxSellerCodeLength = MaxDatabaseNameLength - LongestNameBeforeSellerCode;
+
 // Whether a seller code may stand in a table name: ASCII letters, digits and
-// "_" only; the empty code passes.
+// "_" only, and short enough for every name built from it; the empty code
+// passes.
 bool IsTableNameSafe(const std::string& sellerCode);
+
+// The seller code as it ends a per-seller table name. Raises base::Error for
+// a code that fails the table-name test: such a code must never reach a
+// statement, whoever the caller is. In a namespace of its own while the
+// generation still declares one of the same name for its own callers.
+namespace common {
+std::string SellerSuffix();
+}

@@ -4,6 +4,7 @@
 
 #include "common/Comum.h"
 #include "data/IniFile.h"
+#include "data/RunLocks.h"
 #include "data/WorkingSchema.h"
 #include "base/Error.h"
 
@@ -44,11 +45,6 @@ void ConnectGuarded(db::Connection& connection, Steps steps) {
     }
 }
 
-// The working connection is declared after the datasets bound to it; a
-// dataset only keeps the reference, so handing it over before the connection
-// is built is safe, and this says so to the compiler.
-db::Connection& BoundLater(db::Connection& connection) { return connection; }
-
 }  // namespace
 
 std::string ConfigurationPath() {
@@ -61,8 +57,7 @@ std::string ConfigurationPath() {
 }
 
 TMD::TMD()
-    : ZConnection1(),
-      QyStatusLista(BoundLater(ZConnection2)),
+    : QyStatusLista(ZConnection2),
       QyStatusListaID(QyStatusLista.DeclareField("ID", db::FieldKind::Integer)),
       QyStatusListaIDVENDEDOR(QyStatusLista.DeclareField("IDVENDEDOR", db::FieldKind::Integer)),
       QyStatusListaDATASAIDA(QyStatusLista.DeclareField("DATASAIDA", db::FieldKind::Date)),
@@ -72,14 +67,13 @@ TMD::TMD()
       QyStatusListaHORAINICIO(QyStatusLista.DeclareField("HORAINICIO", db::FieldKind::Time)),
       QyStatusListaHORAFIM(QyStatusLista.DeclareField("HORAFIM", db::FieldKind::Time)),
       Query3(ZConnection1),
-      Table3_TMP(BoundLater(ZConnection2)),
-      Query1_TMP(BoundLater(ZConnection2)),
-      Query2_TMP(BoundLater(ZConnection2)),
-      Query3_TMP(BoundLater(ZConnection2)),
+      Table3_TMP(ZConnection2),
+      Query1_TMP(ZConnection2),
+      Query2_TMP(ZConnection2),
+      Query3_TMP(ZConnection2),
       QyCadClientes(ZConnection1),
       QyCadClientesEnt(ZConnection1),
-      Table2_TMP(BoundLater(ZConnection2)),
-      ZConnection2(),
+      Table2_TMP(ZConnection2),
       Query4(ZConnection1) {
     for (db::Connection* connection : {&ZConnection1, &ZConnection2}) ApplyLogin(*connection);
     QyStatusListaID.Key = true;
@@ -109,5 +103,29 @@ void TMD::DataModuleCreate() {
             ZConnection2.Connect();
         });
     }
+    // Before the upkeep: a second run of the seller waits here until the
+    // first has ended, and then finds its tables as the first left them.
+    if (IsTableNameSafe(SellerCode())) TakeSellerLock();
     KeepWorkingSchema(*this);
+}
+
+void TMD::TakeSellerLock() {
+    EnsureLockTable(Query1_TMP);
+    try {
+        sellerLock_ = ::LockSeller(ZConnection2, SellerCode());
+    } catch (const db::LockTimeout&) {
+        sellerLockRefused_ = true;
+        throw;
+    }
+}
+
+bool TMD::LockSeller() {
+    if (sellerLock_) return true;
+    if (sellerLockRefused_) return false;
+    // Start-up never reached the working database (no configuration, a failed
+    // connection): the action then reports its own first failure, a bad field
+    // or the connection, as it always has.
+    if (!ZConnection2.Connected()) return true;
+    TakeSellerLock();
+    return true;
 }

@@ -6,8 +6,16 @@
 
 #include "db/Connection.h"
 #include "db/Dataset.h"
+#include "db/Lock.h"
 
-class TMD {
+// The module's two connections, in a part of their own: built before the
+// datasets bound to them and destroyed after them.
+struct TMDConnections {
+    db::Connection ZConnection1;  // the source database
+    db::Connection ZConnection2;  // the working database
+};
+
+class TMD : public TMDConnections {
 public:
     TMD();  // components with their fixed settings; does not connect
     TMD(const TMD&) = delete;
@@ -17,8 +25,14 @@ public:
     // working tables in shape. Raises on a failed connection.
     void DataModuleCreate();
 
-    // In their declared order.
-    db::Connection ZConnection1;
+    // Whether the action may run: false when another run of the seller kept
+    // the seller's run lock past the time-out. Takes the lock when start-up
+    // connected without taking it; raises what taking it raises. A start
+    // that never reached the working database leaves the action to report
+    // its own first failure.
+    bool LockSeller();
+
+    // In their declared order, after the connections.
     db::Query QyStatusLista;
     db::Field& QyStatusListaID;
     db::Field& QyStatusListaIDVENDEDOR;
@@ -36,8 +50,13 @@ public:
     db::Query QyCadClientes;
     db::Query QyCadClientesEnt;
     db::Table Table2_TMP;
-    db::Connection ZConnection2;
     db::Query Query4;
+
+private:
+    void TakeSellerLock();
+
+    std::unique_ptr<db::NamedLock> sellerLock_;  // released when the run ends
+    bool sellerLockRefused_ = false;
 };
 
 // The one data module of the run, set before its creation handler runs.

@@ -1,6 +1,8 @@
 #pragma once
-// The seller's five working tables and the two columns added to the sales
-// list after its first release: created or added when missing, at every start.
+// The seller's five working tables, the two columns added to the sales list
+// after its first release and the indexes the runs search by: created,
+// added or repaired when missing or unusable, at every start, one run at a
+// time. A site that has them all is only read.
 class TMD;
 
 void KeepWorkingSchema(TMD& md);

@@ -32,4 +32,12 @@ BEGIN
 END^
 SET TERM ; ^
 
+-- Runs take turns through rows of this table: one run per seller at a time,
+-- one schema change at a time. A lock is a row inserted and never committed,
+-- so the table always reads empty. The program creates it on a working
+-- database made before it existed.
+CREATE TABLE QuivoraTravas (
+  Nome VARCHAR(64) NOT NULL PRIMARY KEY
+);
+
 COMMIT;

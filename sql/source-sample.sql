@@ -116,6 +116,26 @@ CREATE TABLE CadClientesComodBrantova (
   Voltagem      CHAR(8)
 );
 
+-- Keys and indexes as a real sales database has them, so the engine's plans
+-- for the generation's look-ups are those of a site. Tables whose rows may
+-- repeat (a sale with two seller rows, an item line recorded twice, several
+-- loans of one customer) get plain indexes only. The contact details are
+-- keyed by a unique index rather than a constraint: some sites hold the
+-- customer code as text, and a constraint would forbid changing its type.
+ALTER TABLE cadvendedoresbrantova ADD CONSTRAINT PK_CADVENDEDORESBRANTOVA PRIMARY KEY (codvendedor);
+ALTER TABLE vendas ADD CONSTRAINT PK_VENDAS PRIMARY KEY (NumeroVenda);
+CREATE INDEX IX_VENDAS_DATASAIDA ON vendas (DataSaida);
+CREATE INDEX IX_VENDAS_NUMEROCLI ON vendas (NumeroCli);
+CREATE INDEX IX_VENDASVENDEDOR_VENDA ON vendasvendedor (NumeroVenda);
+CREATE UNIQUE INDEX UX_CADCLIENTESDET_CLIENTE ON CadClientesDetBrantova (CodCliente);
+CREATE INDEX IX_VENDASITENS_VENDA ON vendasitens (NumeroVenda, NumeroLanc);
+CREATE INDEX IX_CADPRODUTOSSOMAENT_PRODUTO ON CadProdutosSomaEnt (CodGrupo, CodProduto);
+ALTER TABLE CtrlFaturamento ADD CONSTRAINT PK_CTRLFATURAMENTO PRIMARY KEY (NumeroVenda);
+CREATE INDEX IX_CTRLFATURAMENTO_CLIENTE ON CtrlFaturamento (NumeroCli, Emissao);
+ALTER TABLE CadClientesEnt ADD CONSTRAINT PK_CADCLIENTESENT PRIMARY KEY (CodCliente);
+ALTER TABLE CadClientes ADD CONSTRAINT PK_CADCLIENTES PRIMARY KEY (CodCliente);
+CREATE INDEX IX_CADCLIENTESCOMOD_CLIENTE ON CadClientesComodBrantova (CodCliente);
+
 COMMIT;
 
 INSERT INTO cadvendedoresbrantova VALUES (12, 'JOSE', 'José Ação Brandão');

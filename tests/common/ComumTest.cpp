@@ -164,4 +164,45 @@ TEST(TableNameTest, AdmitsOnlyLettersDigitsAndUnderscore) {
         EXPECT_FALSE(IsTableNameSafe(unsafe)) << unsafe;
 }
 
+// The longest per-seller name is ListaLancamentos (16 characters) followed by
+// the code, and Firebird 3 names hold 31: 15 characters is the last length
+// that fits, whatever the characters.
+TEST(TableNameTest, RefusesCodesTooLongForADatabaseName) {
+    struct Case {
+        std::string code;
+        bool safe;
+    };
+    const Case cases[] = {
+        {std::string(14, '9'), true},
+        {std::string(15, '9'), true},
+        {"A_b" + std::string(12, '0'), true},
+        {std::string(16, '9'), false},
+        {"0000000000000012", false},
+        {std::string(31, '1'), false},
+        {std::string(200, 'x'), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsTableNameSafe(c.code), c.safe) << c.code.size() << " characters";
+        if (c.safe) {
+            EXPECT_LE(("ListaLancamentos" + c.code).size(), 31u);
+        }
+    }
+}
+
+TEST_F(RunParameterTest, SellerSuffixIsTheCodeOnlyWhenItCanNameATable) {
+    for (const char* code : {"12", "007", "A1_b", "", "123456789012345"}) {
+        SetRunParameter(std::string(code) + "|05/03/2022|INSERT");
+        EXPECT_EQ(common::SellerSuffix(), code);
+    }
+    for (const char* code : {"12;DROP TABLE x", "+12", "1 2", "1234567890123456"}) {
+        SetRunParameter(std::string(code) + "|05/03/2022|INSERT");
+        try {
+            common::SellerSuffix();
+            ADD_FAILURE() << code << " named a table";
+        } catch (const base::Error& e) {
+            EXPECT_EQ(std::string(e.what()), "The seller code '" + std::string(code) + "' cannot name a table");
+        }
+    }
+}
+
 }  // namespace

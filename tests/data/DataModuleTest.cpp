@@ -51,6 +51,25 @@ std::string ColumnTypes(const std::string& database, const std::string& table) {
     return out;
 }
 
+// The user indexes with their table and column.
+std::string IndexFingerprint(const std::string& database) {
+    db::Connection connection;
+    db::Query query(Attach(connection, database));
+    query.SqlAdd("SELECT TRIM(i.RDB$INDEX_NAME) AS NAME, TRIM(i.RDB$RELATION_NAME) AS REL,");
+    query.SqlAdd(" TRIM(s.RDB$FIELD_NAME) AS COL, COALESCE(i.RDB$UNIQUE_FLAG, 0) AS UNQ, i.RDB$INDEX_ID AS ID");
+    query.SqlAdd("FROM RDB$INDICES i JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME");
+    query.SqlAdd("WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0 AND i.RDB$RELATION_NAME STARTING WITH 'LISTA'");
+    query.SqlAdd(" OR i.RDB$RELATION_NAME STARTING WITH 'CADCLIENTES' OR i.RDB$RELATION_NAME STARTING WITH 'PENDENCIAS'");
+    query.SqlAdd("ORDER BY 1");
+    query.Open();
+    std::string out;
+    for (query.First(); !query.Eof(); query.Next())
+        out += query.FieldByName("NAME").AsString() + " ON " + query.FieldByName("REL").AsString() + "(" +
+               query.FieldByName("COL").AsString() + ")" + (query.FieldByName("UNQ").AsInteger() ? " UNIQUE" : "") +
+               " #" + query.FieldByName("ID").AsString() + "\n";
+    return out;
+}
+
 // Every user table with its format number, and every column: any DDL changes it.
 std::string SchemaFingerprint(const std::string& database) {
     db::Connection connection;
@@ -230,8 +249,10 @@ TEST_F(DataModuleTest, FirstStartCreatesTheFiveTablesAndASecondChangesNothing) {
 
     // Every schema change bumps a table's format: none may happen again.
     const std::string before = SchemaFingerprint(Working());
+    const std::string indexes = IndexFingerprint(Working());
     Start();
     EXPECT_EQ(SchemaFingerprint(Working()), before);
+    EXPECT_EQ(IndexFingerprint(Working()), indexes);
 }
 
 TEST_F(DataModuleTest, OldSalesListGetsBothColumnsAppended) {
@@ -242,6 +263,122 @@ TEST_F(DataModuleTest, OldSalesListGetsBothColumnsAppended) {
     WriteEmbeddedConfig();
     Start();
     EXPECT_EQ(Columns("ListaLancamentos12"), SalesListColumns);
+}
+
+const char* const IndexesOf12 =
+    "IX_COMOD_CLI_12 ON CADCLIENTESCOMOD12(NUMEROCLI)\n"
+    "IX_ENT_CLI_12 ON CADCLIENTESENT12(NUMEROCLI)\n"
+    "IX_ITENS_VENDA_12 ON LISTAITENS12(NUMEROVENDA)\n"
+    "IX_LANC_SAIDA_12 ON LISTALANCAMENTOS12(DATASAIDA)\n"
+    "IX_LANC_VENDA_12 ON LISTALANCAMENTOS12(NUMEROVENDA)\n"
+    "IX_PEND_VENDA_12 ON PENDENCIASCLI12(NUMEROVENDA)\n";
+
+// Without the index numbers, which differ between sites.
+std::string WithoutIds(std::string fingerprint) {
+    std::string out;
+    bool skipping = false;
+    for (char c : fingerprint) {
+        if (c == '#') skipping = true;
+        if (c == '\n') skipping = false;
+        if (!skipping) out += c;
+    }
+    std::string cleaned;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (!(out[i] == ' ' && i + 1 < out.size() && out[i + 1] == '\n')) cleaned += out[i];
+    return cleaned;
+}
+
+TEST_F(DataModuleTest, OldSiteGetsItsIndexesOnceAndTheSearchesUseThem) {
+    CreateDatabases();
+    // A site made before the indexes, with rows in its tables.
+    WriteEmbeddedConfig();
+    Start();
+    for (const char* index : {"IX_COMOD_CLI_12", "IX_ENT_CLI_12", "IX_ITENS_VENDA_12", "IX_LANC_SAIDA_12",
+                              "IX_LANC_VENDA_12", "IX_PEND_VENDA_12"})
+        testbed::RunIsql(Working(), std::string("DROP INDEX ") + index + ";");
+    testbed::RunIsql(Working(), "INSERT INTO ListaItens12 (numerovenda, numerolanc) VALUES (1, 1);\n"
+                                "INSERT INTO ListaItens12 (numerovenda, numerolanc) VALUES (1, 1);");
+    ASSERT_EQ(IndexFingerprint(Working()), "");
+    const std::string tables = SchemaFingerprint(Working());
+
+    Start();
+    EXPECT_EQ(WithoutIds(IndexFingerprint(Working())), IndexesOf12);
+    EXPECT_EQ(SchemaFingerprint(Working()), tables) << "only indexes may be added";
+    const std::string once = IndexFingerprint(Working());
+    Start();
+    EXPECT_EQ(IndexFingerprint(Working()), once);
+    // Twin rows stay possible: no key came with the index.
+    testbed::RunIsql(Working(), "INSERT INTO ListaItens12 (numerovenda, numerolanc) VALUES (1, 1);");
+
+    // The purge's deletes and the keyless update of a posted edit, as the
+    // engine plans them.
+    const std::string plans = testbed::RunIsql(
+        Working(),
+        "SET PLANONLY ON;\n"
+        "DELETE FROM listaitens12 WHERE (numerovenda) = 1;\n"
+        "DELETE FROM pendenciascli12 WHERE (numerovenda) = 1;\n"
+        "DELETE FROM listalancamentos12 WHERE (datasaida) = DATE '2022-03-05';\n"
+        "UPDATE ListaLancamentos12 SET contato = 'x' WHERE numerocli = 1 AND numerovenda = 1001 AND"
+        " datasaida = DATE '2022-03-05' AND dataemissao IS NULL AND contato IS NULL AND observacoes IS NULL AND"
+        " formapagto IS NULL AND liberado = 'N';\n"
+        "UPDATE CadClientesEnt12 SET nome = 'x' WHERE numerocli = 1 AND nome = 'y';\n"
+        "UPDATE CadClientesComod12 SET marca = 'x' WHERE numerocli = 1 AND marca = 'y';\n");
+    for (const char* used : {"LISTAITENS12 INDEX (IX_ITENS_VENDA_12)", "PENDENCIASCLI12 INDEX (IX_PEND_VENDA_12)",
+                             "LISTALANCAMENTOS12 INDEX (IX_LANC_SAIDA_12)", "IX_LANC_VENDA_12",
+                             "CADCLIENTESENT12 INDEX (IX_ENT_CLI_12)", "CADCLIENTESCOMOD12 INDEX (IX_COMOD_CLI_12)"})
+        EXPECT_NE(plans.find(used), std::string::npos) << used << " not in:\n" << plans;
+    EXPECT_EQ(plans.find("NATURAL"), std::string::npos) << plans;
+}
+
+TEST_F(DataModuleTest, UnusableTableIsMadeAgainUnlessItHoldsRows) {
+    CreateDatabases();
+    // Both lack most of their columns; only the items table holds a row.
+    testbed::RunIsql(Working(), "CREATE TABLE PendenciasCli12 (NumeroVenda INTEGER);\n"
+                                "CREATE TABLE ListaItens12 (numerovenda INTEGER);\nCOMMIT;\n"
+                                "INSERT INTO ListaItens12 VALUES (77);");
+    WriteEmbeddedConfig();
+    Start();
+    EXPECT_EQ(Columns("PendenciasCli12"), (std::vector<std::string>{"NUMEROVENDA", "NUMEROCLI", "DATAEMISSAO",
+                                                                    "QTDEITENS", "VALORFAT", "VALORPAGTO", "SALDO"}));
+    EXPECT_EQ(Columns("ListaItens12"), (std::vector<std::string>{"NUMEROVENDA"}));
+    EXPECT_NE(testbed::RunIsql(Working(), "SELECT numerovenda FROM ListaItens12;").find("77"), std::string::npos);
+}
+
+TEST_F(DataModuleTest, SiteMadeBeforeTheLocksGetsItsLockTable) {
+    CreateDatabases();
+    testbed::RunIsql(Working(), "DROP TABLE QuivoraTravas;");
+    WriteEmbeddedConfig();
+    Start();
+    EXPECT_EQ(Columns("QuivoraTravas"), (std::vector<std::string>{"NOME"}));
+    EXPECT_EQ(Columns("ListaLancamentos12"), SalesListColumns);
+}
+
+TEST_F(DataModuleTest, SecondModuleOfTheSameSellerWaitsForTheFirst) {
+    CreateDatabases();
+    WriteEmbeddedConfig();
+    setenv("QUIVORA_LOCK_TIMEOUT", "1", 1);
+    TMD first;
+    first.DataModuleCreate();
+    EXPECT_TRUE(first.LockSeller());
+    {
+        TMD second;
+        try {
+            second.DataModuleCreate();
+            ADD_FAILURE() << "the second run got the seller's lock";
+        } catch (const db::LockTimeout& e) {
+            EXPECT_NE(std::string(e.what()).find("O vendedor 12 "), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(second.LockSeller()) << "the action would run";
+    }
+    {
+        // Another seller only waits for the schema check.
+        SetRunParameter("13|05/03/2022|INSERT");
+        TMD other;
+        EXPECT_NO_THROW(other.DataModuleCreate());
+        EXPECT_TRUE(other.LockSeller());
+        SetRunParameter("12|05/03/2022|INSERT");
+    }
+    unsetenv("QUIVORA_LOCK_TIMEOUT");
 }
 
 TEST_F(DataModuleTest, SellerCodeDecidesWhichTablesAreKept) {
@@ -268,19 +405,24 @@ TEST_F(DataModuleTest, SellerCodeDecidesWhichTablesAreKept) {
     }
 }
 
-TEST_F(DataModuleTest, SalesListThatCannotBeCreatedReportsTheColumnStatement) {
+TEST_F(DataModuleTest, TableThatCannotBeCreatedIsReportedAndNoneIsHalfMade) {
     CreateDatabases();
+    // A procedure holds the sales list's name: its creation fails whatever
+    // the attempt, and the database's own message reaches the user.
+    testbed::RunIsql(Working(),
+                     "SET TERM ^ ;\nCREATE PROCEDURE ListaLancamentos12 RETURNS (x INTEGER) AS BEGIN x = 1; SUSPEND; END^\n"
+                     "SET TERM ; ^");
     WriteEmbeddedConfig();
-    // Too long for a table name: every creation fails quietly, and the first
-    // column statement then names a table that does not exist.
-    SetRunParameter("1234567890123456|05/03/2022|INSERT");
     TMD md;
     try {
         md.DataModuleCreate();
         ADD_FAILURE() << "no error";
     } catch (const base::Error& e) {
         EXPECT_EQ(std::string(e.what()).rfind("SQL Error: ", 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("LISTALANCAMENTOS12"), std::string::npos) << e.what();
     }
+    // The five are made together or not at all.
+    EXPECT_TRUE(Columns("ListaItens12").empty());
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+#include "data/RunLocks.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "base/Text.h"
+#include "data/TableState.h"
+#include "db/Connection.h"
+#include "db/DatabaseError.h"
+#include "db/Dataset.h"
+#include "db/OneTransaction.h"
+
+const char* const LockTableName = "QuivoraTravas";
+
+namespace {
+
+constexpr int DefaultLockTimeoutSeconds = 60;
+
+// Each run holds the schema lock only for its check and changes, yet runs
+// started together queue for it one behind the other: a new seller's tables
+// take seconds to make on a busy server, and eight of them in a row can
+// outlast the time-out a run waits for its own seller.
+constexpr int SchemaQueueFactor = 10;
+
+std::unique_ptr<db::NamedLock> Take(db::Connection& working, const std::string& name, int timeoutSeconds,
+                                    const std::string& refusal) {
+    try {
+        return std::make_unique<db::NamedLock>(working, LockTableName, name, timeoutSeconds);
+    } catch (const db::LockTimeout&) {
+        throw db::LockTimeout(refusal + " (" + std::to_string(timeoutSeconds) + " s).");
+    }
+}
+
+}  // namespace
+
+int LockTimeoutSeconds() {
+    const char* setting = std::getenv("QUIVORA_LOCK_TIMEOUT");
+    if (!setting || !*setting) return DefaultLockTimeoutSeconds;
+    char* end = nullptr;
+    const long seconds = std::strtol(setting, &end, 10);
+    if (*end != '\0' || seconds < 0 || seconds > 24 * 3600) return DefaultLockTimeoutSeconds;
+    return static_cast<int>(seconds);
+}
+
+void EnsureLockTable(db::Query& query) {
+    // Nothing orders the runs yet: two runs of an old site may both find the
+    // table missing, and the one that loses the race finds it made when it
+    // looks again.
+    constexpr int Attempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            switch (InspectTable(query, LockTableName, {"Nome"})) {
+                case TableState::Usable:
+                    return;
+                case TableState::Unusable:
+                    db::RunInOneTransaction(query.GetConnection(), {std::string("DROP TABLE ") + LockTableName});
+                    [[fallthrough]];
+                case TableState::Missing:
+                    db::RunInOneTransaction(query.GetConnection(),
+                                            {std::string("CREATE TABLE ") + LockTableName +
+                                             " (Nome VARCHAR(64) NOT NULL PRIMARY KEY)"});
+                    return;
+                case TableState::UnusableWithRows:
+                case TableState::NotATable:
+                    throw base::Error(std::string("A tabela ") + LockTableName +
+                                      " do banco de trabalho não serve para as travas de execução.");
+            }
+        } catch (const db::DatabaseError&) {
+            if (attempt == Attempts) throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+        }
+    }
+}
+
+std::unique_ptr<db::NamedLock> LockSeller(db::Connection& working, const std::string& sellerCode) {
+    return Take(working, "VENDEDOR " + base::AsciiUpper(sellerCode), LockTimeoutSeconds(),
+                "O vendedor " + sellerCode + " já está sendo processado por outra execução; o tempo de espera se esgotou");
+}
+
+std::unique_ptr<db::NamedLock> LockSchema(db::Connection& working) {
+    return Take(working, "ESQUEMA", LockTimeoutSeconds() * SchemaQueueFactor,
+                "O esquema do banco de trabalho está sendo alterado por outra execução; o tempo de espera se esgotou");
+}

@@ -1,0 +1,50 @@
+#include "data/TableState.h"
+
+#include "base/Text.h"
+#include "db/DatabaseError.h"
+#include "db/Dataset.h"
+
+namespace {
+
+void SetStatement(db::Query& query, const std::string& text) {
+    query.Close();
+    query.SqlClear();
+    query.SqlAdd(text);
+}
+
+// Whether the statement opens; a database error means it does not.
+bool Opens(db::Query& query, const std::string& text) {
+    SetStatement(query, text);
+    try {
+        query.Open();
+        return true;
+    } catch (const db::DatabaseError&) {
+        return false;
+    }
+}
+
+std::string Joined(const std::vector<std::string>& columns) {
+    std::string out;
+    for (const std::string& column : columns) out += (out.empty() ? "" : ", ") + column;
+    return out;
+}
+
+}  // namespace
+
+TableState InspectTable(db::Query& query, const std::string& table, const std::vector<std::string>& columns) {
+    SetStatement(query,
+                 "SELECT RDB$FORMAT AS FMT, COALESCE(RDB$RELATION_TYPE, 0) AS KIND,"
+                 " IIF(RDB$VIEW_BLR IS NULL, 0, 1) AS ISVIEW"
+                 " FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :Par0");
+    query.ParamAsString(0, base::AsciiUpper(table));
+    query.Open();
+    if (query.RecordCount() == 0) return TableState::Missing;
+    if (query.FieldByName("ISVIEW").AsInteger() != 0 || query.FieldByName("KIND").AsInteger() != 0)
+        return TableState::NotATable;
+    const bool hasFormat = !query.FieldByName("FMT").IsNull();
+
+    if (hasFormat && Opens(query, "SELECT FIRST 1 " + Joined(columns) + " FROM " + table)) return TableState::Usable;
+    const bool holdsRows = Opens(query, "SELECT FIRST 1 1 AS X FROM " + table) && query.RecordCount() > 0;
+    query.Close();
+    return holdsRows ? TableState::UnusableWithRows : TableState::Unusable;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// What the upkeep finds under a table name of the working database. A run
+// that died while a table was being made can leave its name in the
+// catalogue without a table the engine can use; such a table is made again,
+// unless rows can be read from it.
+#include <string>
+#include <vector>
+
+namespace db {
+class Query;
+}
+
+enum class TableState {
+    Missing,           // no relation of that name
+    Usable,            // a table that reads with all the columns given
+    Unusable,          // a table without format, that does not prepare or lacks a column, and yields no row
+    UnusableWithRows,  // unusable, yet rows can be read from it: never dropped
+    NotATable,         // a view or another kind of relation: not ours to touch
+};
+
+// Reads through query; an unquoted name in any case.
+TableState InspectTable(db::Query& query, const std::string& table, const std::vector<std::string>& columns);

@@ -1,0 +1,46 @@
+#pragma once
+// A named lock shared by every attachment of one database, wherever the
+// clients run: a row inserted into a table with a unique key, in a
+// transaction of its own that is never committed. A second holder of the
+// same name tries again and again until the first rolls back, or the server
+// does it for a client that died, or its time-out runs out.
+#include <string>
+
+#include "base/Error.h"
+
+namespace Firebird {
+class ITransaction;
+}
+
+namespace db {
+
+class Connection;
+struct ClientLibrary;
+
+// The lock was not granted within the time-out.
+class LockTimeout : public base::Error {
+public:
+    using Error::Error;
+};
+
+class NamedLock {
+public:
+    // Connects when needed. table has one text column "Nome" under a unique
+    // key; name is stored as given. timeoutSeconds <= 0 does not wait.
+    // Raises LockTimeout when another holder keeps the name, DatabaseError
+    // for anything else.
+    NamedLock(Connection& connection, const std::string& table, const std::string& name, int timeoutSeconds);
+    ~NamedLock();  // releases; the connection must still be attached
+    NamedLock(const NamedLock&) = delete;
+    NamedLock& operator=(const NamedLock&) = delete;
+
+    void Release();
+
+private:
+    void TryOnce(Connection& connection, const std::string& table, const std::string& name);
+
+    const ClientLibrary* lib_ = nullptr;
+    Firebird::ITransaction* transaction_ = nullptr;
+};
+
+}  // namespace db

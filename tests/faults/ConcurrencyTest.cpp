@@ -1,0 +1,80 @@
+// Runs started together through the server: one run per seller at a time,
+// one schema change at a time, and different sellers never in each other's
+// way.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Runs.h"
+#include "TestBed.h"
+#include "db/Connection.h"
+#include "db/Lock.h"
+
+namespace faults {
+namespace {
+
+bool ServerUp() { return testbed::ServerReachable(); }
+
+TEST(Concurrency, TwoRunsOfOneSellerEndInTheCleanRunsTables) {
+    if (!ServerUp()) GTEST_SKIP() << "no Firebird server on localhost:3050";
+    e2e::Workspace clean(e2e::Engine::Server);
+    ASSERT_EQ(clean.Run("12|05/03/2022|INSERT").exitCode, 0);
+
+    e2e::Workspace workspace(e2e::Engine::Server);
+    StartedRun first(workspace, "12|05/03/2022|INSERT");
+    StartedRun second(workspace, "12|05/03/2022|INSERT");
+    const e2e::RunResult a = first.Wait();
+    const e2e::RunResult b = second.Wait();
+    EXPECT_EQ(a.exitCode, 0) << a.errorText;
+    EXPECT_EQ(b.exitCode, 0) << b.errorText;
+    EXPECT_EQ(ListTables(workspace, "12"), ListTables(clean, "12"));
+    EXPECT_EQ(workspace.ValueWorking("SELECT COUNT(*) AS V FROM StatusLista WHERE LISTAFINALIZADA = 'S'"), "2");
+}
+
+TEST(Concurrency, RunThatCannotGetItsSellerWritesNothingAndNamesTheSeller) {
+    if (!ServerUp()) GTEST_SKIP() << "no Firebird server on localhost:3050";
+    e2e::Workspace workspace(e2e::Engine::Server);
+    // Another run of seller 12 is under way: its lock is held here.
+    db::Connection other;
+    other.HostName = "localhost";
+    other.Database = workspace.Folder() + "/Quivora.FDB";
+    other.User = testbed::User();
+    other.Password = testbed::Password();
+    auto held = std::make_unique<db::NamedLock>(other, "QuivoraTravas", "VENDEDOR 12", 0);
+
+    StartedRun waiting(workspace, "12|05/03/2022|INSERT", {"QUIVORA_LOCK_TIMEOUT=2"});
+    const e2e::RunResult refused = waiting.Wait();
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.errorText.find("O vendedor 12 já está sendo processado por outra execução"), std::string::npos)
+        << refused.errorText;
+    EXPECT_EQ(workspace.ValueWorking("SELECT COUNT(*) AS V FROM StatusLista"), "0");
+    EXPECT_EQ(workspace.ValueWorking(
+                  "SELECT COUNT(*) AS V FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'LISTA'"),
+              "0");
+
+    // Another seller is not held up by it.
+    const e2e::RunResult other13 = workspace.Run("13|05/03/2022|INSERT");
+    EXPECT_EQ(other13.exitCode, 0) << other13.errorText;
+    held.reset();
+}
+
+TEST(Concurrency, EightFirstRunsOfDifferentSellersAllSucceed) {
+    if (!ServerUp()) GTEST_SKIP() << "no Firebird server on localhost:3050";
+    e2e::Workspace workspace(e2e::Engine::Server);
+    for (const char* round : {"fresh working database", "complete site"}) {
+        SCOPED_TRACE(round);
+        std::vector<std::unique_ptr<StartedRun>> runs;
+        for (int seller = 12; seller <= 19; ++seller)
+            runs.push_back(std::make_unique<StartedRun>(workspace, std::to_string(seller) + "|05/03/2022|INSERT"));
+        for (auto& run : runs) {
+            const e2e::RunResult result = run->Wait();
+            EXPECT_EQ(result.exitCode, 0) << result.errorText;
+        }
+        for (int seller = 12; seller <= 19; ++seller)
+            EXPECT_EQ(BrokenTables(workspace, std::to_string(seller)), std::vector<std::string>{}) << seller;
+    }
+    EXPECT_EQ(workspace.ValueWorking("SELECT COUNT(*) AS V FROM ListaLancamentos12"), "5");
+}
+
+}  // namespace
+}  // namespace faults

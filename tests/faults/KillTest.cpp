@@ -1,0 +1,202 @@
+// Runs killed with SIGKILL at points spread over their length, embedded
+// engine (the engine dies with the run), each followed by a rerun: the site
+// ends with exactly the tables of one clean run.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+#include "Runs.h"
+#include "TestBed.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
+
+namespace faults {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const char* const InsertOf12 = "12|05/03/2022|INSERT";
+const char* const PurgeOf12 = "12|05/03/2022|DELETE";
+
+class Site {
+public:
+    Site() : working_(workspace_.Folder() + "/Quivora.FDB") {}
+
+    void Save(const std::string& name) { fs::copy_file(working_, Saved(name), fs::copy_options::overwrite_existing); }
+    void Restore(const std::string& name) { fs::copy_file(Saved(name), working_, fs::copy_options::overwrite_existing); }
+
+    // Runs to the end and says how long it took.
+    Clock::duration Timed(const std::string& runParameter) {
+        const auto start = Clock::now();
+        const e2e::RunResult run = workspace_.Run(runParameter);
+        EXPECT_EQ(run.exitCode, 0) << run.errorText;
+        return Clock::now() - start;
+    }
+
+    // How far a killed run got, read from what it left.
+    std::string Reached() const {
+        if (!BrokenTables(workspace_, "12").empty()) return "before its tables";
+        const std::string open = workspace_.ValueWorking(
+            "SELECT COUNT(*) AS V FROM StatusLista WHERE LISTAFINALIZADA = 'N'");
+        return open == "0" ? "tables made, no open run" : "in the generation";
+    }
+
+    e2e::Workspace workspace_;
+    std::string working_;
+
+private:
+    std::string Saved(const std::string& name) const { return workspace_.Folder() + "/" + name + ".FDB"; }
+};
+
+// Kill delays spread over a clean run's length, denser where the tables are
+// made (the first half).
+std::vector<Clock::duration> KillPoints(Clock::duration length, int count) {
+    std::vector<Clock::duration> points;
+    for (int i = 1; i <= count; ++i) points.push_back(length * i / (count + 1));
+    return points;
+}
+
+TEST(Kill, ListRunKilledAnywhereEndsInTheCleanRunsTablesAfterARerun) {
+    Site site;
+    site.Save("fresh");
+    const Clock::duration length = site.Timed(InsertOf12);
+    const std::vector<e2e::Row> clean = ListTables(site.workspace_, "12");
+
+    std::set<std::string> reached;
+    for (const Clock::duration point : KillPoints(length, 10)) {
+        SCOPED_TRACE(std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(point).count()) +
+                     " ms into the run");
+        site.Restore("fresh");
+        {
+            StartedRun run(site.workspace_, InsertOf12);
+            std::this_thread::sleep_for(point);
+            run.Kill();
+        }
+        reached.insert(site.Reached());
+        site.Timed(InsertOf12);
+        EXPECT_EQ(BrokenTables(site.workspace_, "12"), std::vector<std::string>{});
+        EXPECT_EQ(ListTables(site.workspace_, "12"), clean);
+    }
+    EXPECT_TRUE(reached.count("before its tables")) << "no kill landed before the tables were made";
+    EXPECT_TRUE(reached.count("in the generation")) << "no kill landed in the generation";
+}
+
+TEST(Kill, PurgeKilledAnywhereEndsInTheCleanPurgesTablesAfterARerun) {
+    Site site;
+    site.Timed(InsertOf12);
+    // Enough sales rows of the date, each with items and a pending invoice,
+    // for the purge to last long enough to be cut in the middle.
+    testbed::RunIsql(site.working_,
+        "SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE n INTEGER = 5000; BEGIN"
+        " WHILE (n < 6500) DO BEGIN"
+        "  INSERT INTO ListaLancamentos12 (numerocli, numerovenda, datasaida, liberado) VALUES (1, :n, '2022-03-05', 'N');"
+        "  INSERT INTO ListaItens12 (numerovenda, numerolanc, descricao) VALUES (:n, 1, 'item');"
+        "  INSERT INTO PendenciasCli12 (NumeroVenda, NumeroCli) VALUES (:n, 1);"
+        "  n = n + 1; END END^\nSET TERM ; ^");
+    site.Save("listed");
+    const Clock::duration length = site.Timed(PurgeOf12);
+    const std::vector<e2e::Row> clean = ListTables(site.workspace_, "12");
+    ASSERT_EQ(site.workspace_.ValueWorking("SELECT COUNT(*) AS V FROM ListaItens12 WHERE numerovenda >= 5000"), "0");
+
+    bool cutInTheMiddle = false;
+    for (const Clock::duration point : KillPoints(length, 6)) {
+        site.Restore("listed");
+        {
+            StartedRun run(site.workspace_, PurgeOf12);
+            std::this_thread::sleep_for(point);
+            run.Kill();
+        }
+        const std::string left =
+            site.workspace_.ValueWorking("SELECT COUNT(*) AS V FROM ListaItens12 WHERE numerovenda >= 5000");
+        cutInTheMiddle = cutInTheMiddle || (left != "0" && left != "1500");
+        site.Timed(PurgeOf12);
+        EXPECT_EQ(ListTables(site.workspace_, "12"), clean);
+    }
+    EXPECT_TRUE(cutInTheMiddle) << "no kill landed while items were being deleted";
+}
+
+// What a run of an earlier release could leave: tables made through
+// auto-commit by a process killed at some moment. Returns the seller codes
+// whose ListaItens table the kill left in the catalogue without a format or
+// without its columns.
+std::vector<std::string> KillWhileMakingTables(const e2e::Workspace& workspace, int attempt,
+                                               std::chrono::milliseconds after) {
+    const std::string prefix = "9" + std::to_string(attempt) + "0";
+    // The kill is timed from the moment the child has attached, however
+    // long the engine takes to start on a busy machine.
+    int ready[2];
+    if (pipe(ready) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        try {
+            db::Connection connection;
+            connection.HostName = "";
+            connection.Database = workspace.Folder() + "/Quivora.FDB";
+            connection.User = testbed::User();
+            connection.Password = testbed::Password();
+            connection.Connect();
+            const char byte = 1;
+            if (write(ready[1], &byte, 1) != 1) _exit(1);
+            for (int i = 0; i < 100; ++i) {
+                db::Query query(connection);
+                query.SqlAdd("CREATE TABLE ListaItens" + prefix + std::to_string(i) +
+                             " (numerovenda INTEGER, numerolanc INTEGER, emissao DATE, codgrupo CHAR (16),"
+                             " codproduto CHAR (30), descricao CHAR (54), quantidade FLOAT, valorunititem FLOAT,"
+                             " valortotalitem FLOAT, excluido CHAR (1))");
+                query.ExecSql();
+            }
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    const bool attached = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    if (attached) std::this_thread::sleep_for(after);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+
+    std::vector<std::string> broken;
+    for (const e2e::Row& row : workspace.QueryWorking(
+             "SELECT SUBSTRING(TRIM(r.RDB$RELATION_NAME) FROM 11) AS SELLER FROM RDB$RELATIONS r"
+             " WHERE r.RDB$RELATION_NAME STARTING WITH 'LISTAITENS" + prefix + "' AND (r.RDB$FORMAT IS NULL OR"
+             " NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS f WHERE f.RDB$RELATION_NAME = r.RDB$RELATION_NAME))",
+             {"SELLER"}))
+        broken.push_back(row[0]);
+    return broken;
+}
+
+TEST(Kill, TableLeftBrokenByADeadRunIsMadeAgainAndATableWithRowsIsKept) {
+    e2e::Workspace workspace;
+    std::vector<std::string> broken;
+    for (int attempt = 0; attempt < 8 && broken.empty(); ++attempt)
+        broken = KillWhileMakingTables(workspace, attempt, std::chrono::milliseconds(60 + 70 * attempt));
+    ASSERT_FALSE(broken.empty()) << "no kill left a broken table";
+
+    const std::string seller = broken.front();
+    const e2e::RunResult repaired = workspace.Run(seller + "|05/03/2022|INSERT");
+    EXPECT_EQ(repaired.exitCode, 0) << repaired.errorText;
+    EXPECT_EQ(BrokenTables(workspace, seller), std::vector<std::string>{});
+
+    // Unusable, since a column is missing, yet holding a row: never dropped.
+    testbed::RunIsql(workspace.Folder() + "/Quivora.FDB",
+                     "CREATE TABLE ListaItens13 (numerovenda INTEGER);\nCOMMIT;\n"
+                     "INSERT INTO ListaItens13 (numerovenda) VALUES (77);");
+    const e2e::RunResult kept = workspace.Run("13|05/03/2022|INSERT");
+    EXPECT_EQ(kept.exitCode, 1) << "the run cannot work on that table and says so";
+    EXPECT_EQ(workspace.ValueWorking("SELECT numerovenda AS V FROM ListaItens13"), "77");
+}
+
+}  // namespace
+}  // namespace faults
