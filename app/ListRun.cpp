@@ -8,7 +8,7 @@
 #include "data/ModuloDados.h"
 #include "generation/GerarLista.h"
 #include "generation/RowTally.h"
-#include "generation/Statement.h"
+#include "generation/Messages.h"
 #include "ui/Application.h"
 
 
@@ -48,7 +48,7 @@ void FinishStatusRow(TMD& md, const base::DateTime& startTime) {
     if (status.RecordCount() == 0) return;
 
     // Rows of the date count whoever wrote them, this run or an earlier one.
-    md.Query2_TMP.SetStatement({"SELECT * FROM ListaLancamentos" + generation::SellerSuffix(),
+    md.Query2_TMP.SetStatement({"SELECT * FROM ListaLancamentos" + SellerSuffix(),
                                  "WHERE",
                                  "datasaida = :Par0"});
     md.Query2_TMP.ParamAsDateTime(0, DeliveryDate());

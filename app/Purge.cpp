@@ -4,7 +4,7 @@
 
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
-#include "generation/Statement.h"
+#include "generation/Messages.h"
 #include "ui/Application.h"
 
 
@@ -21,7 +21,7 @@ void DeleteBySaleNumber(db::Query& query, const std::string& table, std::int32_t
 void PurgeDate() {
     NoteRunAction("purge");
     TMD& md = *MD;
-    const std::string seller = generation::SellerSuffix();
+    const std::string seller = SellerSuffix();
     db::Query& sales = md.Query1_TMP;
 
     sales.SetStatement({"SELECT *", "FROM listalancamentos" + seller, "WHERE", "(datasaida) = :Par0"});

@@ -81,7 +81,7 @@ bool IsTableNameSafe(const std::string& sellerCode) {
     return true;
 }
 
-std::string common::SellerSuffix() {
+std::string SellerSuffix() {
     std::string seller = SellerCode();
     if (!IsTableNameSafe(seller)) throw base::Error("The seller code '" + seller + "' cannot name a table");
     return seller;

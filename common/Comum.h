@@ -40,8 +40,5 @@ bool IsTableNameSafe(const std::string& sellerCode);
 
 // The seller code as it ends a per-seller table name. Raises base::Error for
 // a code that fails the table-name test: such a code must never reach a
-// statement, whoever the caller is. In a namespace of its own while the
-// generation still declares one of the same name for its own callers.
-namespace common {
+// statement, whoever the caller is.
 std::string SellerSuffix();
-}

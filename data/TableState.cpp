@@ -6,15 +6,9 @@
 
 namespace {
 
-void SetStatement(db::Query& query, const std::string& text) {
-    query.Close();
-    query.SqlClear();
-    query.SqlAdd(text);
-}
-
 // Whether the statement opens; a database error means it does not.
 bool Opens(db::Query& query, const std::string& text) {
-    SetStatement(query, text);
+    query.SetStatement({text});
     try {
         query.Open();
         return true;
@@ -32,10 +26,9 @@ std::string Joined(const std::vector<std::string>& columns) {
 }  // namespace
 
 TableState InspectTable(db::Query& query, const std::string& table, const std::vector<std::string>& columns) {
-    SetStatement(query,
-                 "SELECT RDB$FORMAT AS FMT, COALESCE(RDB$RELATION_TYPE, 0) AS KIND,"
-                 " IIF(RDB$VIEW_BLR IS NULL, 0, 1) AS ISVIEW"
-                 " FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :Par0");
+    query.SetStatement({"SELECT RDB$FORMAT AS FMT, COALESCE(RDB$RELATION_TYPE, 0) AS KIND,"
+                        " IIF(RDB$VIEW_BLR IS NULL, 0, 1) AS ISVIEW"
+                        " FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :Par0"});
     query.ParamAsString(0, base::AsciiUpper(table));
     query.Open();
     if (query.RecordCount() == 0) return TableState::Missing;

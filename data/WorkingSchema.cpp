@@ -102,9 +102,7 @@ std::string CreationText(const TableDefinition& definition, const std::string& s
 }
 
 bool IndexExists(db::Query& query, const std::string& name) {
-    query.Close();
-    query.SqlClear();
-    query.SqlAdd("SELECT COUNT(*) AS N FROM RDB$INDICES WHERE RDB$INDEX_NAME = :Par0");
+    query.SetStatement({"SELECT COUNT(*) AS N FROM RDB$INDICES WHERE RDB$INDEX_NAME = :Par0"});
     query.ParamAsString(0, base::AsciiUpper(name));
     query.Open();
     const bool exists = query.FieldByName("N").AsInteger() > 0;
@@ -203,7 +201,7 @@ void WithRetries(Pass pass) {
 
 void KeepWorkingSchema(TMD& md) {
     if (md.ZConnection2.Connected() && IsTableNameSafe(SellerCode())) {
-        const std::string seller = common::SellerSuffix();
+        const std::string seller = SellerSuffix();
         // Held for the check as well: a run whose tables are complete only
         // reads, and lets the next run in at once.
         const std::unique_ptr<db::NamedLock> schemaLock = LockSchema(md.ZConnection2);

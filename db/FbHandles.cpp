@@ -37,6 +37,16 @@ void Status::Throw()
 
     const ISC_STATUS* vector = reinterpret_cast<const ISC_STATUS*>(status->getErrors());
     const long gds = vector[0] == isc_arg_gds ? static_cast<long>(vector[1]) : 0;
+    std::vector<long> allGds;
+    for (const ISC_STATUS* p = vector; *p != isc_arg_end;) {
+        const ISC_STATUS kind = *p++;
+        if (kind == isc_arg_cstring) {
+            p += 2;  // length, then the text
+            continue;
+        }
+        if (kind == isc_arg_gds) allGds.push_back(static_cast<long>(*p));
+        ++p;
+    }
     int sqlCode = 0;
     std::string description;
     if (lib_.sqlCode) sqlCode = static_cast<int>(lib_.sqlCode(vector));
@@ -46,7 +56,7 @@ void Status::Throw()
         description = JoinStatusLines(Latin1ToUtf8(text));
     }
     throw DatabaseError("SQL Error: " + messages + ". Error Code: " + std::to_string(sqlCode) + ". " + description,
-                        std::string(statementText_), sqlCode, gds);
+                        std::string(statementText_), sqlCode, gds, std::move(allGds));
 }
 
 }  // namespace db

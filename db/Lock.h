@@ -4,18 +4,15 @@
 // transaction of its own that is never committed. A second holder of the
 // same name tries again and again until the first rolls back, or the server
 // does it for a client that died, or its time-out runs out.
+#include <memory>
 #include <string>
 
 #include "base/Error.h"
 
-namespace Firebird {
-class ITransaction;
-}
-
 namespace db {
 
 class Connection;
-struct ClientLibrary;
+class HeldTransaction;
 
 // The lock was not granted within the time-out.
 class LockTimeout : public base::Error {
@@ -39,8 +36,7 @@ public:
 private:
     void TryOnce(Connection& connection, const std::string& table, const std::string& name);
 
-    const ClientLibrary* lib_ = nullptr;
-    Firebird::ITransaction* transaction_ = nullptr;
+    std::unique_ptr<HeldTransaction> transaction_;
 };
 
 }  // namespace db

@@ -4,7 +4,7 @@
 #include "data/ModuloDados.h"
 #include "generation/Phases.h"
 #include "generation/RunProgress.h"
-#include "generation/Statement.h"
+#include "generation/Messages.h"
 
 using namespace generation;
 

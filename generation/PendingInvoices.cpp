@@ -1,7 +1,7 @@
 #include "data/ModuloDados.h"
 #include "generation/Phases.h"
 #include "generation/RowTally.h"
-#include "generation/Statement.h"
+#include "generation/Messages.h"
 
 namespace generation {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "generation/Statement.h"
+#include "generation/Messages.h"
 #include "ui/Application.h"
 
 namespace generation {

@@ -2,7 +2,7 @@
 #include "generation/Phases.h"
 #include "generation/RowTally.h"
 #include "generation/RunProgress.h"
-#include "generation/Statement.h"
+#include "generation/Messages.h"
 
 namespace generation {
 

@@ -192,12 +192,12 @@ TEST(TableNameTest, RefusesCodesTooLongForADatabaseName) {
 TEST_F(RunParameterTest, SellerSuffixIsTheCodeOnlyWhenItCanNameATable) {
     for (const char* code : {"12", "007", "A1_b", "", "123456789012345"}) {
         SetRunParameter(std::string(code) + "|05/03/2022|INSERT");
-        EXPECT_EQ(common::SellerSuffix(), code);
+        EXPECT_EQ(SellerSuffix(), code);
     }
     for (const char* code : {"12;DROP TABLE x", "+12", "1 2", "1234567890123456"}) {
         SetRunParameter(std::string(code) + "|05/03/2022|INSERT");
         try {
-            common::SellerSuffix();
+            SellerSuffix();
             ADD_FAILURE() << code << " named a table";
         } catch (const base::Error& e) {
             EXPECT_EQ(std::string(e.what()), "The seller code '" + std::string(code) + "' cannot name a table");

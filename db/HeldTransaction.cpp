@@ -1,0 +1,50 @@
+#include "db/HeldTransaction.h"
+
+#include <string>
+#include <utility>
+
+#include "db/Attachment.h"
+#include "db/Latin1.h"
+
+namespace db {
+
+HeldTransaction::HeldTransaction(Attachment& attachment) : attachment_(attachment)
+{
+    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                        isc_tpb_rec_version, isc_tpb_nowait};
+    Status st(attachment_.Lib());
+    transaction_ = attachment_.Raw()->startTransaction(&st, sizeof tpb, tpb);
+}
+
+HeldTransaction::~HeldTransaction() { Rollback(); }
+
+void HeldTransaction::Execute(const std::string& utf8Text, unsigned sqlDialect)
+{
+    Status st(attachment_.Lib(), utf8Text);
+    attachment_.Raw()->execute(&st, transaction_, 0, Utf8ToLatin1(utf8Text).c_str(), sqlDialect, nullptr, nullptr,
+                               nullptr, nullptr);
+}
+
+void HeldTransaction::Commit()
+{
+    if (!transaction_) return;
+    Status st(attachment_.Lib());
+    try {
+        transaction_->commit(&st);
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+    transaction_ = nullptr;  // a successful commit releases the interface
+}
+
+void HeldTransaction::Rollback()
+{
+    Firebird::ITransaction* transaction = std::exchange(transaction_, nullptr);
+    if (!transaction) return;
+    QuietStatus st(attachment_.Lib());
+    transaction->rollback(&st);
+    if (st.Failed()) transaction->release();
+}
+
+}  // namespace db

@@ -1,0 +1,11 @@
+#include "generation/Messages.h"
+
+#include "ui/Application.h"
+
+namespace generation {
+
+void LetMessagesThrough() {
+    if (ui::Application* application = ui::TheApplication()) application->ProcessMessages();
+}
+
+}  // namespace generation
