@@ -71,7 +71,8 @@ inline std::vector<std::string> Fields(const std::string& separator, const std::
 inline bool TableNameSafe(std::string_view code)
 {
     static constexpr std::string_view allowed = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
-    return code.find_first_not_of(allowed) == std::string_view::npos;
+    // "ListaLancamentos" and "CadClientesComod" take 16 of a name's 31.
+    return code.size() <= 31 - 16 && code.find_first_not_of(allowed) == std::string_view::npos;
 }
 
 // Blanks, a sign, then decimal digits, or hexadecimal ones after "$", "x" or

@@ -52,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const std::int32_t number = SellerNumber();
         FUZZ_CHECK(expectedNumber && *expectedNumber == number);
-        // A code of plain decimal digits that converts always names a table.
-        if (code.find_first_not_of("0123456789") == std::string::npos) FUZZ_CHECK(IsTableNameSafe(code));
+        // A code of plain decimal digits that converts names a table unless
+        // leading zeros make it longer than a name can hold.
+        if (code.find_first_not_of("0123456789") == std::string::npos)
+            FUZZ_CHECK(IsTableNameSafe(code) == (code.size() <= 31 - 16));
     } catch (const base::ConvertError& e) {
         FUZZ_CHECK(!expectedNumber);
         FUZZ_CHECK(Same(e, "'" + code + "' is not a valid integer value"));
