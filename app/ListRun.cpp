@@ -1,7 +1,6 @@
 #include "app/ListRun.h"
 
 #include "app/RunLog.h"
-
 #include "base/Clock.h"
 #include "base/Convert.h"
 #include "common/Comum.h"
@@ -10,7 +9,6 @@
 #include "generation/RowTally.h"
 #include "generation/Messages.h"
 #include "ui/Application.h"
-
 
 namespace {
 
@@ -39,18 +37,18 @@ void InsertStatusRow(TMD& md) {
 void FinishStatusRow(TMD& md, const base::DateTime& startTime) {
     db::Query& status = md.QyStatusLista;
     status.SetStatement({"SELECT * FROM StatusLista",
-                          "WHERE",
-                          "IdVendedor = :Par0 and",
-                          "DataSaida  = :Par1 and",
-                          "HoraInicio = :Par2"});
+                         "WHERE",
+                         "IdVendedor = :Par0 and",
+                         "DataSaida  = :Par1 and",
+                         "HoraInicio = :Par2"});
     BindStatusKey(status, startTime);
     status.Open();
     if (status.RecordCount() == 0) return;
 
     // Rows of the date count whoever wrote them, this run or an earlier one.
     md.Query2_TMP.SetStatement({"SELECT * FROM ListaLancamentos" + SellerSuffix(),
-                                 "WHERE",
-                                 "datasaida = :Par0"});
+                                "WHERE",
+                                "datasaida = :Par0"});
     md.Query2_TMP.ParamAsDateTime(0, DeliveryDate());
     md.Query2_TMP.Open();
 
@@ -61,10 +59,10 @@ void FinishStatusRow(TMD& md, const base::DateTime& startTime) {
         generation::PostRow(status, "StatusLista");
     } else {
         status.SetStatement({"DELETE FROM StatusLista",
-                              "WHERE",
-                              "IdVendedor = :Par0 and",
-                              "DataSaida  = :Par1 and",
-                              "HoraInicio = :Par2"});
+                             "WHERE",
+                             "IdVendedor = :Par0 and",
+                             "DataSaida  = :Par1 and",
+                             "HoraInicio = :Par2"});
         BindStatusKey(status, startTime);
         status.ExecSql();
     }

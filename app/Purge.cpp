@@ -7,7 +7,6 @@
 #include "generation/Messages.h"
 #include "ui/Application.h"
 
-
 namespace {
 
 void DeleteBySaleNumber(db::Query& query, const std::string& table, std::int32_t saleNumber) {

@@ -45,10 +45,10 @@ void AppendInvoice(TMD& md) {
 
 void CopyPendingInvoices(TMD& md, const base::DateTime& deliveryDate) {
     md.Query3.SetStatement({"SELECT NumeroVenda,NumeroCli,Emissao,ValorFat,DataPagto,ValorPagto,Pago",
-                             "FROM CtrlFaturamento",
-                             "WHERE",
-                             "NumeroCli = :Par0 and",
-                             "Emissao   < :Par1"});
+                            "FROM CtrlFaturamento",
+                            "WHERE",
+                            "NumeroCli = :Par0 and",
+                            "Emissao   < :Par1"});
     md.Query3.ParamAsInteger(0, md.Query2_TMP.FieldByName("NumeroCli").AsInteger());
     md.Query3.ParamAsDateTime(1, deliveryDate.AddDays(-1));
     md.Query3.Open();

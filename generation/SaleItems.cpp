@@ -13,9 +13,9 @@ namespace {
 bool ItemIsVisible(TMD& md) {
     db::Query& item = md.Query1;
     md.Query2.SetStatement({"SELECT * FROM CadProdutosSomaEnt",
-                             "WHERE",
-                             "CodGrupo   = :Par0 and",
-                             "CodProduto = :Par1"});
+                            "WHERE",
+                            "CodGrupo   = :Par0 and",
+                            "CodProduto = :Par1"});
     md.Query2.ParamAsString(0, item.FieldByName("CodGrupo").AsString());
     md.Query2.ParamAsString(1, item.FieldByName("CodProduto").AsString());
     md.Query2.Open();
@@ -41,9 +41,9 @@ void AppendItem(TMD& md) {
 
 void CopySaleItems(TMD& md) {
     md.Query1.SetStatement({"SELECT NumeroVenda,NumeroLanc,Emissao,CodGrupo,CodProduto,Descricao,Quantidade,ValorUnitItem,ValorTotalItem FROM vendasitens",
-                             "WHERE",
-                             "numerovenda = :Par0",
-                             "order by numerolanc"});
+                            "WHERE",
+                            "numerovenda = :Par0",
+                            "order by numerolanc"});
     md.Query1.ParamAsInteger(0, md.Query2_TMP.FieldByName("NumeroVenda").AsInteger());
     md.Query1.Open();
     while (!md.Query1.Eof()) {

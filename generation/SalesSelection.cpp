@@ -24,9 +24,9 @@ bool SaleBelongsToSeller(TMD& md, bool sellerFound, const std::string& sellerNam
     // an empty seller belong to nobody, not to an unknown seller code.
     if (!sellerFound) return false;
     md.Query2.SetStatement({"SELECT NumeroVenda,Vendedor,Contato FROM vendasvendedor",
-                             "WHERE",
-                             "numerovenda = :Par0 and",
-                             "vendedor    = :Par1"});
+                            "WHERE",
+                            "numerovenda = :Par0 and",
+                            "vendedor    = :Par1"});
     md.Query2.ParamAsInteger(0, md.Query1.FieldByName("NumeroVenda").AsInteger());
     md.Query2.ParamAsString(1, sellerName);
     md.Query2.Open();
