@@ -72,7 +72,7 @@ TEST(Kill, ListRunKilledAnywhereEndsInTheCleanRunsTablesAfterARerun) {
     const std::vector<e2e::Row> clean = ListTables(site.workspace_, "12");
 
     std::set<std::string> reached;
-    for (const Clock::duration point : KillPoints(length, 10)) {
+    const auto killAt = [&](Clock::duration point) {
         SCOPED_TRACE(std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(point).count()) +
                      " ms into the run");
         site.Restore("fresh");
@@ -85,6 +85,14 @@ TEST(Kill, ListRunKilledAnywhereEndsInTheCleanRunsTablesAfterARerun) {
         site.Timed(InsertOf12);
         EXPECT_EQ(BrokenTables(site.workspace_, "12"), std::vector<std::string>{});
         EXPECT_EQ(ListTables(site.workspace_, "12"), clean);
+    };
+    for (const Clock::duration point : KillPoints(length, 10)) killAt(point);
+    // One clean run's length is a rough guide on a busy machine: where no
+    // kill landed before the tables or in the generation, finer points look
+    // for those moments, a bounded number of times.
+    for (const Clock::duration point : KillPoints(length, 30)) {
+        if (reached.count("before its tables") && reached.count("in the generation")) break;
+        killAt(point);
     }
     EXPECT_TRUE(reached.count("before its tables")) << "no kill landed before the tables were made";
     EXPECT_TRUE(reached.count("in the generation")) << "no kill landed in the generation";
