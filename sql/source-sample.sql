@@ -124,7 +124,7 @@ CREATE TABLE CadClientesComodBrantova (
 -- customer code as text, and a constraint would forbid changing its type.
 ALTER TABLE cadvendedoresbrantova ADD CONSTRAINT PK_CADVENDEDORESBRANTOVA PRIMARY KEY (codvendedor);
 ALTER TABLE vendas ADD CONSTRAINT PK_VENDAS PRIMARY KEY (NumeroVenda);
-CREATE INDEX IX_VENDAS_DATASAIDA ON vendas (DataSaida);
+CREATE INDEX IX_VENDAS_SAIDA ON vendas (DataSaida);
 CREATE INDEX IX_VENDAS_NUMEROCLI ON vendas (NumeroCli);
 CREATE INDEX IX_VENDASVENDEDOR_VENDA ON vendasvendedor (NumeroVenda);
 CREATE UNIQUE INDEX UX_CADCLIENTESDET_CLIENTE ON CadClientesDetBrantova (CodCliente);
