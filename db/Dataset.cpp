@@ -60,6 +60,7 @@ struct Dataset::Impl {
 
     std::string lastKeyFields;  // the last Locate's field list, parsed
     std::vector<int> lastKeyColumns;
+    std::vector<std::string> holdOnly;  // the fields fetched rows keep; empty: all
 
     void Moved() { ++tag; }
     bool HasRow() const { return static_cast<bool>(current); }
@@ -140,6 +141,19 @@ struct Dataset::Impl {
         return readOnly;
     }
 
+    std::vector<bool> HeldColumns() const
+    {
+        if (holdOnly.empty()) return {};
+        std::vector<bool> held(columns.size(), false);
+        for (const std::string& name : holdOnly) {
+            bool found = false;
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                if (base::SameText(columns[i].name, name)) held[i] = found = true;
+            if (!found) throw base::Error("Field '" + name + "' not found");
+        }
+        return held;
+    }
+
     int KeyColumn() const
     {
         for (const auto& f : declared)
@@ -194,7 +208,7 @@ void Dataset::Open()
     }
     d.source = statement;
 
-    d.store.Reset(statement->Layout());
+    d.store.Reset(statement->Layout(), d.HeldColumns());
     bool hasBlob = false;
     for (const auto& c : d.columns) hasBlob = hasBlob || c.type == ColumnType::Blob;
     try {
@@ -295,7 +309,8 @@ bool Dataset::Locate(const std::string& keyFields, const std::vector<std::int64_
     LocateKey key;
     key.a = keyValues[0];
     if (keyValues.size() > 1) key.b = keyValues[1];
-    const std::optional<RowId> found = d.IndexOn(columns).First(key, d.order);
+    const std::optional<RowId> found = d.IndexOn(columns).First(
+        key, d.order, [&d, &columns](RowId row, LocateKey& held) { return d.KeyOfStored(row, columns, held); });
     if (!found) return false;
     d.current = d.order.Find(*found);
     d.eof = false;
@@ -325,6 +340,7 @@ void Dataset::Edit()
         Insert();
         return;
     }
+    if (!d.store.HoldsAll(d.CurrentRow())) throw base::Error("Cannot edit a row the dataset holds only in part");
     d.editing = d.store.ReadAll(d.CurrentRow());
     d.original = d.editing;
     d.state = DatasetState::Edit;
@@ -397,6 +413,20 @@ void Dataset::Cancel()
     d.state = DatasetState::Browse;
 }
 
+void Dataset::HoldOnly(const std::string& fieldNames)
+{
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= fieldNames.size()) {
+        std::size_t end = fieldNames.find(';', start);
+        if (end == std::string::npos) end = fieldNames.size();
+        std::string name = base::TrimControl(fieldNames.substr(start, end - start));
+        if (!name.empty()) names.push_back(std::move(name));
+        start = end + 1;
+    }
+    impl_->holdOnly = std::move(names);
+}
+
 Field& Dataset::FieldByName(const std::string& name)
 {
     const Impl& d = *impl_;
@@ -428,6 +458,8 @@ const Value& Dataset::ValueOf(const Field& field) const
     if (d.state == DatasetState::Edit || d.state == DatasetState::Insert) return d.editing[c];
     if (!d.HasRow()) return NullValue;
     if (d.decodedTag[c] != d.tag) {
+        if (!d.store.Holds(d.CurrentRow(), c))
+            throw base::Error("Field '" + field.FieldName() + "' is not held by the dataset");
         d.decoded[c] = d.store.Read(d.CurrentRow(), c);
         d.decodedTag[c] = d.tag;
     }

@@ -52,6 +52,13 @@ public:
     void Post();    // one INSERT or one UPDATE, committed as it completes
     void Cancel();
 
+    // For a large result that is only searched and added to: the rows it
+    // fetches keep only these fields ("A" or "A;B"), so they cost a few bytes
+    // each. Reading another field of such a row, or editing it, is an error;
+    // rows inserted while open keep every field. Takes effect at the next
+    // Open and lasts until the statement or table changes; "" keeps all.
+    void HoldOnly(const std::string& fieldNames);
+
     // Field of the open dataset by name, without regard to case. A dataset
     // without rows reads NULL in every field.
     Field& FieldByName(const std::string& name);

@@ -15,6 +15,7 @@ void Query::SqlClear()
     text_.clear();
     empty_ = true;
     params_->Clear();
+    HoldOnly("");
 }
 
 void Query::SqlAdd(const std::string& line)

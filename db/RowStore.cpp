@@ -3,32 +3,111 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 namespace db {
 
 namespace {
 
 constexpr std::size_t FirstBlockBytes = 4096;
+// Past this a block no longer doubles: a large result then wastes at most
+// the tail of one block instead of up to half of everything it holds.
+constexpr std::size_t LargestBlockBytes = 1 << 20;
+
+constexpr unsigned char FetchedRow = 0;
+constexpr unsigned char ValuesRow = 1;
+// A values row: its kind, then the bytes it may grow into when rewritten.
+constexpr std::size_t ValuesHeader = 1 + sizeof(std::uint32_t);
+
+// The type tags of a packed value, in the order of the Value alternatives.
+enum Tag : unsigned char { NullTag, IntegerTag, DoubleTag, TextTag, DateTimeTag, BooleanTag };
+static_assert(std::is_same_v<std::variant_alternative_t<IntegerTag, Value>, std::int64_t> &&
+              std::is_same_v<std::variant_alternative_t<DoubleTag, Value>, double> &&
+              std::is_same_v<std::variant_alternative_t<TextTag, Value>, std::string> &&
+              std::is_same_v<std::variant_alternative_t<DateTimeTag, Value>, base::DateTime> &&
+              std::is_same_v<std::variant_alternative_t<BooleanTag, Value>, bool>,
+              "the tags follow the alternatives of Value");
 
 bool IsText(unsigned type) { return type == SQL_TEXT || type == SQL_VARYING; }
 
+template <typename T>
+T Load(const unsigned char* at)
+{
+    T v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+template <typename T>
+unsigned char* StoreAt(unsigned char* at, T v)
+{
+    std::memcpy(at, &v, sizeof v);
+    return at + sizeof v;
+}
+
+std::size_t PackedSize(const Value& v)
+{
+    switch (v.index()) {
+    case NullTag: return 1;
+    case TextTag: return 1 + sizeof(std::uint32_t) + std::get<std::string>(v).size();
+    case BooleanTag: return 2;
+    default: return 1 + 8;
+    }
+}
+
+std::size_t PackedSize(const std::vector<Value>& values)
+{
+    std::size_t n = 0;
+    for (const Value& v : values) n += PackedSize(v);
+    return n;
+}
+
+const unsigned char* SkipValue(const unsigned char* at)
+{
+    switch (*at) {
+    case NullTag: return at + 1;
+    case TextTag: return at + 1 + sizeof(std::uint32_t) + Load<std::uint32_t>(at + 1);
+    case BooleanTag: return at + 2;
+    default: return at + 1 + 8;
+    }
+}
+
+Value UnpackValue(const unsigned char* at)
+{
+    switch (*at) {
+    case IntegerTag: return Load<std::int64_t>(at + 1);
+    case DoubleTag: return Load<double>(at + 1);
+    case TextTag:
+        return std::string(reinterpret_cast<const char*>(at + 1 + sizeof(std::uint32_t)), Load<std::uint32_t>(at + 1));
+    case DateTimeTag: return base::DateTime::FromMilliseconds(Load<std::int64_t>(at + 1));
+    case BooleanTag: return at[1] != 0;
+    default: return Value{};
+    }
+}
+
 }  // namespace
 
-void RowStore::Reset(const std::vector<OutColumn>& layout)
+void RowStore::Reset(const std::vector<OutColumn>& layout, std::vector<bool> held)
 {
     Clear();
     layout_ = layout;
     packed_ = layout;
     fixedSize_.assign(layout.size(), 0);
+    slot_.assign(layout.size(), -1);
+    heldColumns_.clear();
+    maxRowBytes_ = 1;
     for (std::size_t c = 0; c < layout.size(); ++c) {
         OutColumn& p = packed_[c];
         p.offset = 0;
         if (IsText(p.type)) p.type = SQL_VARYING;
         else fixedSize_[c] = p.length;
+        if (!held.empty() && !held[c]) continue;
+        slot_[c] = static_cast<int>(heldColumns_.size());
+        heldColumns_.push_back(c);
+        maxRowBytes_ += fixedSize_[c] ? fixedSize_[c] : 2 + layout[c].length;
     }
-    nullBytes_ = (layout.size() + 7) / 8;
-    maxRowBytes_ = nullBytes_;
-    for (std::size_t c = 0; c < layout.size(); ++c) maxRowBytes_ += fixedSize_[c] ? fixedSize_[c] : 2 + layout[c].length;
+    nullBytes_ = (heldColumns_.size() + 7) / 8;
+    maxRowBytes_ += nullBytes_;
 }
 
 void RowStore::Clear()
@@ -36,14 +115,14 @@ void RowStore::Clear()
     blocks_.clear();
     blockSize_ = 0;
     used_ = 0;
-    packedRow_.clear();
-    loose_.clear();
+    rows_.clear();
 }
 
 unsigned char* RowStore::Reserve(std::size_t bytes)
 {
     if (blocks_.empty() || used_ + bytes > blockSize_) {
-        blockSize_ = std::max(bytes, blockSize_ == 0 ? FirstBlockBytes : blockSize_ * 2);
+        const std::size_t next = blockSize_ == 0 ? FirstBlockBytes : std::min(blockSize_ * 2, LargestBlockBytes);
+        blockSize_ = std::max(bytes, next);
         blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(blockSize_));
         used_ = 0;
     }
@@ -54,16 +133,17 @@ unsigned char* RowStore::Reserve(std::size_t bytes)
 
 RowId RowStore::AppendFetched(const unsigned char* message)
 {
-    // Fetched rows come first; rows held as values only follow them.
-    if (packedRow_.size() != loose_.size()) throw std::logic_error("a fetched row after a row held as values");
     // Room for the longest row; what the row leaves unused goes back.
     unsigned char* row = Reserve(maxRowBytes_);
-    std::memset(row, 0, nullBytes_);
-    unsigned char* at = row + nullBytes_;
-    for (std::size_t c = 0; c < layout_.size(); ++c) {
+    row[0] = FetchedRow;
+    unsigned char* nulls = row + 1;
+    std::memset(nulls, 0, nullBytes_);
+    unsigned char* at = nulls + nullBytes_;
+    for (std::size_t s = 0; s < heldColumns_.size(); ++s) {
+        const std::size_t c = heldColumns_[s];
         const OutColumn& m = layout_[c];
         if (IsNullIn(m, message)) {
-            row[c / 8] |= static_cast<unsigned char>(1u << (c % 8));
+            nulls[s / 8] |= static_cast<unsigned char>(1u << (s % 8));
             continue;
         }
         if (IsText(m.type)) {
@@ -87,61 +167,128 @@ RowId RowStore::AppendFetched(const unsigned char* message)
         }
     }
     used_ -= maxRowBytes_ - static_cast<std::size_t>(at - row);
-    packedRow_.push_back(row);
-    loose_.emplace_back();
-    return static_cast<RowId>(packedRow_.size() - 1);
+    rows_.push_back(row);
+    return static_cast<RowId>(rows_.size() - 1);
 }
 
-RowId RowStore::AppendValues(std::vector<Value> values)
+unsigned char* RowStore::PackValues(const std::vector<Value>& values, unsigned char* into, std::size_t room)
 {
-    const RowId row = static_cast<RowId>(loose_.size());
-    loose_.push_back(std::make_unique<std::vector<Value>>(std::move(values)));
-    return row;
+    if (values.size() != layout_.size()) throw std::logic_error("a row of another width");
+    into[0] = ValuesRow;
+    unsigned char* at = StoreAt(into + 1, static_cast<std::uint32_t>(room));
+    for (const Value& v : values) {
+        *at++ = static_cast<unsigned char>(v.index());
+        switch (v.index()) {
+        case IntegerTag: at = StoreAt(at, std::get<std::int64_t>(v)); break;
+        case DoubleTag: at = StoreAt(at, std::get<double>(v)); break;
+        case TextTag: {
+            const std::string& s = std::get<std::string>(v);
+            at = StoreAt(at, static_cast<std::uint32_t>(s.size()));
+            std::memcpy(at, s.data(), s.size());
+            at += s.size();
+            break;
+        }
+        case DateTimeTag: at = StoreAt(at, std::get<base::DateTime>(v).Milliseconds()); break;
+        case BooleanTag: *at++ = std::get<bool>(v) ? 1 : 0; break;
+        default: break;
+        }
+    }
+    return into;
 }
 
-const unsigned char* RowStore::Field(RowId row, std::size_t column) const
+RowId RowStore::AppendValues(const std::vector<Value>& values)
 {
-    const unsigned char* p = packedRow_[row];
-    if (p[column / 8] & (1u << (column % 8))) return nullptr;
-    const unsigned char* at = p + nullBytes_;
-    for (std::size_t c = 0; c < column; ++c) {
-        if (p[c / 8] & (1u << (c % 8))) continue;
-        if (fixedSize_[c]) {
-            at += fixedSize_[c];
+    const std::size_t room = PackedSize(values);
+    rows_.push_back(PackValues(values, Reserve(ValuesHeader + room), room));
+    return static_cast<RowId>(rows_.size() - 1);
+}
+
+void RowStore::Write(RowId row, const std::vector<Value>& values)
+{
+    unsigned char* held = rows_[row];
+    const std::size_t size = PackedSize(values);
+    // A row edited again and again stays in its place while it fits; only a
+    // row that grows, or one packed as fetched, moves (its old bytes stay
+    // unused until the dataset closes).
+    if (held[0] == ValuesRow && size <= Load<std::uint32_t>(held + 1)) {
+        PackValues(values, held, Load<std::uint32_t>(held + 1));
+        return;
+    }
+    rows_[row] = PackValues(values, Reserve(ValuesHeader + size), size);
+}
+
+bool RowStore::Holds(RowId row, std::size_t column) const
+{
+    return rows_[row][0] == ValuesRow || slot_[column] >= 0;
+}
+
+bool RowStore::HoldsAll(RowId row) const
+{
+    return rows_[row][0] == ValuesRow || heldColumns_.size() == layout_.size();
+}
+
+const unsigned char* RowStore::PackedField(const unsigned char* row, std::size_t column) const
+{
+    const int slot = slot_[column];
+    if (slot < 0) throw std::logic_error("a column the dataset does not hold");
+    const unsigned char* nulls = row + 1;
+    const auto isNull = [nulls](std::size_t s) { return (nulls[s / 8] & (1u << (s % 8))) != 0; };
+    if (isNull(static_cast<std::size_t>(slot))) return nullptr;
+    const unsigned char* at = nulls + nullBytes_;
+    for (std::size_t s = 0; s < static_cast<std::size_t>(slot); ++s) {
+        if (isNull(s)) continue;
+        if (const unsigned size = fixedSize_[heldColumns_[s]]) {
+            at += size;
         } else {
-            unsigned short n;
-            std::memcpy(&n, at, sizeof n);
-            at += 2 + n;
+            at += 2 + Load<unsigned short>(at);
         }
     }
     return at;
 }
 
+const unsigned char* RowStore::ValuesField(const unsigned char* row, std::size_t column)
+{
+    const unsigned char* at = row + ValuesHeader;
+    for (std::size_t c = 0; c < column; ++c) at = SkipValue(at);
+    return at;
+}
+
 Value RowStore::Read(RowId row, std::size_t column) const
 {
-    if (const auto& values = loose_[row]) return (*values)[column];
-    const unsigned char* at = Field(row, column);
+    const unsigned char* held = rows_[row];
+    if (held[0] == ValuesRow) return UnpackValue(ValuesField(held, column));
+    const unsigned char* at = PackedField(held, column);
     return at ? DecodeValue(packed_[column], at) : Value{};
 }
 
 std::vector<Value> RowStore::ReadAll(RowId row) const
 {
-    if (const auto& values = loose_[row]) return *values;
     std::vector<Value> out(layout_.size());
+    const unsigned char* held = rows_[row];
+    if (held[0] == ValuesRow) {
+        const unsigned char* at = held + ValuesHeader;
+        for (Value& v : out) {
+            v = UnpackValue(at);
+            at = SkipValue(at);
+        }
+        return out;
+    }
     for (std::size_t c = 0; c < layout_.size(); ++c) out[c] = Read(row, c);
     return out;
 }
 
-void RowStore::Write(RowId row, std::vector<Value> values)
-{
-    if (auto& held = loose_[row]) *held = std::move(values);
-    else held = std::make_unique<std::vector<Value>>(std::move(values));
-}
-
 bool RowStore::WholeNumber(RowId row, std::size_t column, std::int64_t& out) const
 {
-    if (const auto& values = loose_[row]) return WholeNumberOf((*values)[column], out);
-    const unsigned char* at = Field(row, column);
+    const unsigned char* held = rows_[row];
+    if (held[0] == ValuesRow) {
+        const unsigned char* at = ValuesField(held, column);
+        if (*at == IntegerTag) {
+            out = Load<std::int64_t>(at + 1);
+            return true;
+        }
+        return WholeNumberOf(UnpackValue(at), out);
+    }
+    const unsigned char* at = PackedField(held, column);
     return at && WholeNumberValue(packed_[column], at, out);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The rows of an open dataset, held compactly: a fetched row is packed from
+// The rows of an open dataset, held compactly. A fetched row is packed from
 // the message the server sent (NULLs as bits, text without its padding) and
 // decoded only when a field is read; a row the program inserted or changed
-// is held as values.
+// is packed from its values. Either way a row costs its bytes and one
+// pointer, whatever the size of the result.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,38 +17,49 @@ using RowId = std::uint32_t;
 
 class RowStore {
 public:
-    void Reset(const std::vector<OutColumn>& layout);
+    // held: per column, whether fetched rows keep it (empty: every column).
+    // Rows appended or written as values always keep every column.
+    void Reset(const std::vector<OutColumn>& layout, std::vector<bool> held = {});
     void Clear();
 
     RowId AppendFetched(const unsigned char* message);
-    RowId AppendValues(std::vector<Value> values);
-    std::size_t Size() const { return loose_.size(); }
+    RowId AppendValues(const std::vector<Value>& values);
+    std::size_t Size() const { return rows_.size(); }
 
+    // Whether the row keeps this column (a fetched row may have dropped it).
+    bool Holds(RowId row, std::size_t column) const;
+    bool HoldsAll(RowId row) const;
+    // The column's value; the row must hold it.
     Value Read(RowId row, std::size_t column) const;
     std::vector<Value> ReadAll(RowId row) const;
     // The row as it now stands in the database.
-    void Write(RowId row, std::vector<Value> values);
+    void Write(RowId row, const std::vector<Value>& values);
     // The whole number a key column of the row holds (see WholeNumberIn).
     bool WholeNumber(RowId row, std::size_t column, std::int64_t& out) const;
 
 private:
-    // Where a packed column's value starts, null when the column is NULL.
-    const unsigned char* Field(RowId row, std::size_t column) const;
+    // Where a fetched row's column starts, null when it is NULL.
+    const unsigned char* PackedField(const unsigned char* row, std::size_t column) const;
+    // Where a values row's column starts (its type tag).
+    static const unsigned char* ValuesField(const unsigned char* row, std::size_t column);
+    unsigned char* PackValues(const std::vector<Value>& values, unsigned char* into, std::size_t room);
     unsigned char* Reserve(std::size_t bytes);
 
     std::vector<OutColumn> layout_;    // as the server sent the message
     std::vector<OutColumn> packed_;    // the same columns as packed: offset 0, text as VARYING
     std::vector<unsigned> fixedSize_;  // bytes of a packed value, 0 for text
+    std::vector<int> slot_;            // column -> place among the held columns, -1 when dropped
+    std::vector<std::size_t> heldColumns_;
     std::size_t nullBytes_ = 0;
     std::size_t maxRowBytes_ = 0;
 
-    // Blocks that double from one page: a one-row result costs one small
-    // block, a large one is never copied as it grows.
+    // Blocks that double from one page up to a bound: a one-row result costs
+    // one small block, a large one is never copied as it grows and wastes at
+    // most the end of its last block.
     std::vector<std::unique_ptr<unsigned char[]>> blocks_;
     std::size_t blockSize_ = 0;
     std::size_t used_ = 0;
-    std::vector<const unsigned char*> packedRow_;  // by row id, fetched rows only
-    std::vector<std::unique_ptr<std::vector<Value>>> loose_;  // one slot per row, set once written
+    std::vector<unsigned char*> rows_;  // by row id; the first byte says which kind
 };
 
 }  // namespace db

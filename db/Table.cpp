@@ -11,6 +11,7 @@ Table::~Table() { Close(); }
 void Table::SetTableName(const std::string& name)
 {
     Close();
+    HoldOnly("");
     tableName_ = name;
     select_ = "SELECT * FROM " + tableName_;
 }

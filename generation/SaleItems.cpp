@@ -58,6 +58,8 @@ void CopyItemsAndInvoices(TMD& md, const std::string& seller, const base::DateTi
     OpenSalesList(md, seller);
     md.Table3_TMP.Close();
     md.Table3_TMP.SetTableName("PendenciasCli" + seller);
+    // Searched by sale and added to, never read back.
+    md.Table3_TMP.HoldOnly("NumeroVenda");
     md.Table3_TMP.Open();
     progress.BeginWalk(md.Query2_TMP.RecordCount());
     while (!md.Query2_TMP.Eof()) {

@@ -14,6 +14,9 @@ void OpenSalesList(TMD& md, const std::string& seller) {
 
 void OpenItemList(TMD& md, const std::string& seller) {
     md.Query3_TMP.SetStatement({"SELECT * FROM ListaItens" + seller, "order by numerovenda"});
+    // Every item ever listed stays in this table until purged, and the run
+    // only asks whether one is there: the keys are all it keeps of them.
+    md.Query3_TMP.HoldOnly("NumeroVenda;NumeroLanc");
     md.Query3_TMP.Open();
 }
 

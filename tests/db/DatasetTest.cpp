@@ -174,6 +174,84 @@ TEST_F(Datasets, PostingAnInsertWritesEveryColumnAtOnce)
     EXPECT_EQ(Contents(), "1/10/one;2/20/two;2/21/twob;3/30/;5//five;");
 }
 
+TEST_F(Datasets, HoldingOnlyKeysStillCountsFindsAndAddsRows)
+{
+    db::Query q(connection);
+    q.SqlAdd("SELECT * FROM L ORDER BY A, B");
+    q.HoldOnly("a; B");
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 4);
+    ASSERT_TRUE(q.Locate("A", {2}));
+    EXPECT_EQ(q.FieldByName("B").AsInteger(), 20);  // the first of the twins
+    ASSERT_TRUE(q.Locate("A;B", {3, 30}));
+    EXPECT_THROW(q.FieldByName("N").AsString(), base::Error);
+    EXPECT_THROW(q.Edit(), base::Error);
+    EXPECT_EQ(q.State(), db::DatasetState::Browse);
+
+    // A row added while open keeps every field and is found like the others.
+    q.Insert();
+    q.FieldByName("A").SetAsInteger(2);
+    q.FieldByName("B").SetAsInteger(22);
+    q.FieldByName("N").SetAsString("new");
+    q.Post();
+    EXPECT_EQ(q.RecordCount(), 5);
+    ASSERT_TRUE(q.Locate("A;B", {2, 22}));
+    EXPECT_EQ(q.FieldByName("N").AsString(), "new");
+    EXPECT_EQ(Contents(), "1/10/one;2/20/two;2/21/twob;2/22/new;3/30/;");
+
+    // A new statement holds everything again.
+    OpenAll(q);
+    ASSERT_TRUE(q.Locate("A;B", {3, 30}));
+    EXPECT_TRUE(q.FieldByName("N").IsNull());
+
+    q.Close();
+    q.HoldOnly("A;Missing");
+    EXPECT_THROW(q.Open(), base::Error);
+}
+
+TEST_F(Datasets, RowsEditedAgainAndAgainReadBackEveryKindOfValue)
+{
+    testbed::RunIsql(path, "CREATE TABLE V (K INTEGER, F DOUBLE PRECISION, T VARCHAR(20), S TIMESTAMP, X BOOLEAN);"
+                           "INSERT INTO V VALUES (1, 1.5, 'a', '2022-03-05 10:11:12.345', TRUE);");
+    db::Query q(connection);
+    q.SqlAdd("SELECT * FROM V");
+    q.Open();
+    struct Case {
+        const char* text;  // null: NULL
+        double number;
+        int day;
+        bool flag;
+    };
+    // Longer, shorter and NULL in turn: a row grows out of its place, then
+    // fits again.
+    const Case cases[] = {
+        {"a much longer text", -2.25, 6, false},
+        {"b", 1e300, 7, true},
+        {nullptr, 0.0, 8, false},
+        {"ÀÉÎõü and more", 3.0, 9, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "NULL");
+        q.Edit();
+        if (c.text) q.FieldByName("T").SetAsString(c.text);
+        else q.FieldByName("T").Clear();
+        q.FieldByName("F").SetAsFloat(c.number);
+        q.FieldByName("S").SetAsDateTime(base::DateTime::FromDateAndTime({2022, 3, c.day}, {23, 59, 58, 999}));
+        q.FieldByName("X").SetAsInteger(c.flag ? 1 : 0);
+        q.Post();
+        // Read from the dataset's own copy of the row, not from the database.
+        q.First();
+        EXPECT_EQ(q.FieldByName("K").AsInteger(), 1);
+        EXPECT_EQ(q.FieldByName("T").IsNull(), c.text == nullptr);
+        EXPECT_EQ(q.FieldByName("T").AsString(), c.text ? c.text : "");
+        EXPECT_EQ(q.FieldByName("F").AsFloat(), c.number);
+        EXPECT_EQ(q.FieldByName("S").AsDateTime(),
+                  base::DateTime::FromDateAndTime({2022, 3, c.day}, {23, 59, 58, 999}));
+        EXPECT_EQ(q.FieldByName("X").AsString(), c.flag ? "True" : "False");
+        EXPECT_TRUE(q.Locate("K", {1}));
+    }
+}
+
 TEST_F(Datasets, UpdateFindsARowHoldingNulls)
 {
     db::Query q(connection);
