@@ -41,3 +41,23 @@ TableState InspectTable(db::Query& query, const std::string& table, const std::v
     query.Close();
     return holdsRows ? TableState::UnusableWithRows : TableState::Unusable;
 }
+
+bool CatalogueShowsWhole(db::Query& query, const std::string& table, const std::vector<std::string>& columns) {
+    query.SetStatement({"SELECT TRIM(F.RDB$FIELD_NAME) AS NAME",
+                        "FROM RDB$RELATIONS R JOIN RDB$RELATION_FIELDS F ON F.RDB$RELATION_NAME = R.RDB$RELATION_NAME",
+                        "WHERE R.RDB$RELATION_NAME = :Par0 AND R.RDB$VIEW_BLR IS NULL",
+                        "AND COALESCE(R.RDB$RELATION_TYPE, 0) = 0 AND R.RDB$FORMAT IS NOT NULL",
+                        "AND EXISTS (SELECT 1 FROM RDB$FORMATS M",
+                        "            WHERE M.RDB$RELATION_ID = R.RDB$RELATION_ID AND M.RDB$FORMAT = R.RDB$FORMAT)"});
+    query.ParamAsString(0, base::AsciiUpper(table));
+    query.Open();
+    std::vector<std::string> held;
+    for (; !query.Eof(); query.Next()) held.push_back(query.FieldByName("NAME").AsString());
+    query.Close();
+    for (const std::string& column : columns) {
+        bool found = false;
+        for (const std::string& name : held) found = found || base::SameText(name, column);
+        if (!found) return false;
+    }
+    return true;
+}

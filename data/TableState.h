@@ -20,3 +20,9 @@ enum class TableState {
 
 // Reads through query; an unquoted name in any case.
 TableState InspectTable(db::Query& query, const std::string& table, const std::vector<std::string>& columns);
+
+// Whether the catalogue alone shows a whole table: not a view, with the
+// format the engine records once a table is made, and every column given.
+// It never touches the table itself, so any attachment may ask; a table it
+// does not show whole is for InspectTable to judge.
+bool CatalogueShowsWhole(db::Query& query, const std::string& table, const std::vector<std::string>& columns);

@@ -134,10 +134,19 @@ std::vector<TableState> Inspect(const db::Connection& working, const std::string
     return states;
 }
 
+// The catalogue first, in the run's own attachment: a complete site, the
+// usual case, then costs no attachment and no trial of its tables.
+std::vector<TableState> States(TMD& md, const std::string& seller) {
+    for (const TableDefinition& definition : Definitions())
+        if (!CatalogueShowsWhole(md.Query1_TMP, definition.baseName + seller, CreatedColumns(definition)))
+            return Inspect(md.ZConnection2, seller);
+    return std::vector<TableState>(Definitions().size(), TableState::Usable);
+}
+
 void UpkeepPass(TMD& md, const std::string& seller) {
     std::vector<std::string> drops, creations;
     std::vector<std::string> ready;  // base names of tables usable after this pass
-    const std::vector<TableState> states = Inspect(md.ZConnection2, seller);
+    const std::vector<TableState> states = States(md, seller);
     for (std::size_t i = 0; i < Definitions().size(); ++i) {
         const TableDefinition& definition = Definitions()[i];
         const std::string table = definition.baseName + seller;

@@ -174,6 +174,34 @@ F Resolve(Handle h, const char* name)
 
 }  // namespace
 
+Firebird::IStatus* ClientLibrary::TakeStatus() const
+{
+    {
+        std::lock_guard<std::mutex> hold(poolLock_);
+        if (!pool_.empty()) {
+            Firebird::IStatus* status = pool_.back();
+            pool_.pop_back();
+            return status;
+        }
+    }
+    return master->getStatus();
+}
+
+void ClientLibrary::ReturnStatus(Firebird::IStatus* status) const
+{
+    // A handful covers the calls that nest; more are never in use at once.
+    constexpr std::size_t Kept = 16;
+    status->init();
+    {
+        std::lock_guard<std::mutex> hold(poolLock_);
+        if (pool_.size() < Kept) {
+            pool_.push_back(status);
+            return;
+        }
+    }
+    status->dispose();
+}
+
 std::string DefaultClientLibraryName()
 {
 #ifdef _WIN32

@@ -4,7 +4,9 @@
 // the error texts need.
 #include <firebird/Interface.h>
 
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace db {
 
@@ -13,6 +15,18 @@ struct ClientLibrary {
     Firebird::IUtil* util = nullptr;
     ISC_LONG (ISC_EXPORT* sqlCode)(const ISC_STATUS*) = nullptr;
     void (ISC_EXPORT* sqlInterprete)(short, ISC_SCHAR*, short) = nullptr;
+
+    // A cleared status for one call, and its return once the call is done.
+    // Every client call reports into a status of its own, and making one
+    // costs an allocation inside the library; returned ones are kept for
+    // the next calls. Those still kept at exit stay with the library, which
+    // is never unloaded.
+    Firebird::IStatus* TakeStatus() const;
+    void ReturnStatus(Firebird::IStatus* status) const;
+
+private:
+    mutable std::mutex poolLock_;
+    mutable std::vector<Firebird::IStatus*> pool_;
 };
 
 // location empty: the platform's standard client library. A location with a

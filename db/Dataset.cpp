@@ -47,6 +47,10 @@ struct Dataset::Impl {
     std::vector<std::unique_ptr<Field>> declared;
     std::vector<std::unique_ptr<Field>> dynamic;
     std::unordered_map<std::string, Field*, NameHash, NameEqual> fields;  // what FieldByName sees
+    // The names as callers spell them, found before: a run asks for the same
+    // few fields row after row, and an exact match costs far less than one
+    // that ignores case.
+    mutable std::unordered_map<std::string, Field*> spelled;
 
     std::vector<Value> editing;   // the current row while inserting or editing
     std::vector<Value> original;  // the row as read, while editing
@@ -61,6 +65,7 @@ struct Dataset::Impl {
     std::string lastKeyFields;  // the last Locate's field list, parsed
     std::vector<int> lastKeyColumns;
     std::vector<std::string> holdOnly;  // the fields fetched rows keep; empty: all
+    std::vector<bool> held;             // as the row store was last laid out
 
     void Moved() { ++tag; }
     bool HasRow() const { return static_cast<bool>(current); }
@@ -109,6 +114,7 @@ struct Dataset::Impl {
     void BindFields(const PreparedStatement& statement, Dataset& owner)
     {
         fields.clear();
+        spelled.clear();
         if (!declared.empty()) {
             for (auto& f : declared) {
                 f->column_ = -1;
@@ -208,7 +214,16 @@ void Dataset::Open()
     }
     d.source = statement;
 
-    d.store.Reset(statement->Layout(), d.HeldColumns());
+    // A reopen of the same result (a look-up run once per row of another
+    // walk) keeps the store's layout and the writer's statements.
+    std::vector<bool> held = d.HeldColumns();
+    const bool sameLayout = sameSource && held == d.held;
+    if (sameLayout) {
+        d.store.Clear();
+    } else {
+        d.store.Reset(statement->Layout(), held);
+        d.held = std::move(held);
+    }
     bool hasBlob = false;
     for (const auto& c : d.columns) hasBlob = hasBlob || c.type == ColumnType::Blob;
     try {
@@ -223,13 +238,15 @@ void Dataset::Open()
         throw;
     }
 
-    std::string relation;
-    for (const auto& c : d.columns)
-        if (!c.relation.empty()) {
-            relation = c.relation;
-            break;
-        }
-    d.writer.Reset(&d.columns, std::move(relation), d.ReadOnlyColumns(), d.KeyColumn());
+    if (!sameLayout) {
+        std::string relation;
+        for (const auto& c : d.columns)
+            if (!c.relation.empty()) {
+                relation = c.relation;
+                break;
+            }
+        d.writer.Reset(&d.columns, std::move(relation), d.ReadOnlyColumns(), d.KeyColumn());
+    }
     d.order.Reset(static_cast<RowId>(d.store.Size()));
     d.indexes.clear();
     d.current = d.order.First();
@@ -431,7 +448,11 @@ Field& Dataset::FieldByName(const std::string& name)
 {
     const Impl& d = *impl_;
     if (Active()) {
-        if (auto it = d.fields.find(std::string_view(name)); it != d.fields.end()) return *it->second;
+        if (auto it = d.spelled.find(name); it != d.spelled.end()) return *it->second;
+        if (auto it = d.fields.find(std::string_view(name)); it != d.fields.end()) {
+            d.spelled.emplace(name, it->second);
+            return *it->second;
+        }
     } else {
         for (const auto& f : d.declared)
             if (base::SameText(f->FieldName(), name)) return *f;
@@ -446,6 +467,7 @@ Field& Dataset::DeclareField(const std::string& name, FieldKind kind, int size)
     f->Size = size;
     impl_->declared.push_back(std::move(f));
     impl_->fields.clear();  // bound again at the next open
+    impl_->spelled.clear();
     return *impl_->declared.back();
 }
 

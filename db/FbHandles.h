@@ -21,8 +21,8 @@ namespace db {
 class Status : public Firebird::BaseStatusWrapper<Status> {
 public:
     explicit Status(const ClientLibrary& lib, std::string_view statementText = {})
-        : BaseStatusWrapper(lib.master->getStatus()), lib_(lib), statementText_(statementText) {}
-    ~Status() { status->dispose(); }
+        : BaseStatusWrapper(lib.TakeStatus()), lib_(lib), statementText_(statementText) {}
+    ~Status() { lib_.ReturnStatus(status); }
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;
 
@@ -41,11 +41,14 @@ private:
 // from a destructor. Nothing else uses it.
 class QuietStatus : public Firebird::CheckStatusWrapper {
 public:
-    explicit QuietStatus(const ClientLibrary& lib) : CheckStatusWrapper(lib.master->getStatus()) {}
-    ~QuietStatus() { status->dispose(); }
+    explicit QuietStatus(const ClientLibrary& lib) : CheckStatusWrapper(lib.TakeStatus()), lib_(lib) {}
+    ~QuietStatus() { lib_.ReturnStatus(status); }
     QuietStatus(const QuietStatus&) = delete;
     QuietStatus& operator=(const QuietStatus&) = delete;
     bool Failed() const { return (getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
+
+private:
+    const ClientLibrary& lib_;
 };
 
 // A reference-counted interface released when the holder goes.

@@ -7,23 +7,39 @@
 
 namespace db {
 
-std::string Latin1ToUtf8(const std::string& latin1)
+namespace {
+
+// Most texts of a run are plain ASCII, the same bytes in both encodings:
+// they are copied whole instead of byte by byte.
+bool IsAscii(const std::string& text)
 {
-    std::string out;
-    out.reserve(latin1.size());
+    unsigned char any = 0;
+    for (unsigned char c : text) any |= c;
+    return any < 0x80;
+}
+
+}  // namespace
+
+std::string Latin1ToUtf8(std::string latin1)
+{
+    if (IsAscii(latin1)) return latin1;
+    std::string out(latin1.size() * 2, '\0');
+    std::size_t n = 0;
     for (unsigned char c : latin1) {
         if (c < 0x80) {
-            out += static_cast<char>(c);
+            out[n++] = static_cast<char>(c);
         } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            out[n++] = static_cast<char>(0xC0 | (c >> 6));
+            out[n++] = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+    out.resize(n);
     return out;
 }
 
-std::string Utf8ToLatin1(const std::string& utf8)
+std::string Utf8ToLatin1(std::string utf8)
 {
+    if (IsAscii(utf8)) return utf8;
     std::string out;
     out.reserve(utf8.size());
     const std::string_view text(utf8);

@@ -5,9 +5,10 @@
 
 namespace db {
 
-std::string Latin1ToUtf8(const std::string& latin1);
+// By value: a plain ASCII text, the usual case, passes through unchanged.
+std::string Latin1ToUtf8(std::string latin1);
 // Characters outside LATIN1, and bytes that are not well-formed UTF-8 (a
 // stray or cut byte, an overlong form, a surrogate), each become "?".
-std::string Utf8ToLatin1(const std::string& utf8);
+std::string Utf8ToLatin1(std::string utf8);
 
 }  // namespace db

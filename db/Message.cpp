@@ -167,8 +167,6 @@ std::vector<ColumnInfo> Describe(const ClientLibrary& lib, Firebird::IMessageMet
     return columns;
 }
 
-bool IsNullIn(const OutColumn& c, const unsigned char* message) { return Get<ISC_SHORT>(message, c.nullOffset) != 0; }
-
 ISC_QUAD BlobIdIn(const OutColumn& c, const unsigned char* message) { return Get<ISC_QUAD>(message, c.offset); }
 
 Value DecodeColumn(const OutColumn& c, const unsigned char* m)
@@ -193,7 +191,7 @@ Value DecodeValue(const OutColumn& c, const unsigned char* m)
         std::string s(reinterpret_cast<const char*>(m + c.offset), c.length);
         // Fixed-length text reads without the blanks that pad it.
         s.erase(s.find_last_not_of(' ') + 1);
-        return Latin1ToUtf8(s);
+        return Latin1ToUtf8(std::move(s));
     }
     case SQL_VARYING: {
         const unsigned short n = Get<unsigned short>(m, c.offset);

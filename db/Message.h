@@ -5,6 +5,7 @@
 #include <firebird/Interface.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,12 @@ struct OutColumn {
 std::vector<ColumnInfo> Describe(const ClientLibrary& lib, Firebird::IMessageMetadata* meta,
                                  std::vector<OutColumn>& layout, std::string_view text);
 
-bool IsNullIn(const OutColumn& c, const unsigned char* message);
+inline bool IsNullIn(const OutColumn& c, const unsigned char* message)
+{
+    ISC_SHORT indicator;
+    std::memcpy(&indicator, message + c.nullOffset, sizeof indicator);
+    return indicator != 0;
+}
 // The column's value; a BLOB column gives its id, which the caller reads.
 Value DecodeColumn(const OutColumn& c, const unsigned char* message);
 // The same for a column known not to be NULL.

@@ -112,6 +112,7 @@ void RowStore::Reset(const std::vector<OutColumn>& layout, std::vector<bool> hel
 
 void RowStore::Clear()
 {
+    mappedRow_ = nullptr;
     blocks_.clear();
     blockSize_ = 0;
     used_ = 0;
@@ -246,6 +247,28 @@ const unsigned char* RowStore::PackedField(const unsigned char* row, std::size_t
     return at;
 }
 
+const unsigned char* RowStore::MappedField(const unsigned char* row, std::size_t column) const
+{
+    if (row != mappedRow_) {
+        const unsigned char* nulls = row + 1;
+        const unsigned char* at = nulls + nullBytes_;
+        mapped_.resize(heldColumns_.size());
+        for (std::size_t s = 0; s < heldColumns_.size(); ++s) {
+            if (nulls[s / 8] & (1u << (s % 8))) {
+                mapped_[s] = nullptr;
+                continue;
+            }
+            mapped_[s] = at;
+            if (const unsigned size = fixedSize_[heldColumns_[s]]) at += size;
+            else at += 2 + Load<unsigned short>(at);
+        }
+        mappedRow_ = row;
+    }
+    const int slot = slot_[column];
+    if (slot < 0) throw std::logic_error("a column the dataset does not hold");
+    return mapped_[static_cast<std::size_t>(slot)];
+}
+
 const unsigned char* RowStore::ValuesField(const unsigned char* row, std::size_t column)
 {
     const unsigned char* at = row + ValuesHeader;
@@ -257,7 +280,7 @@ Value RowStore::Read(RowId row, std::size_t column) const
 {
     const unsigned char* held = rows_[row];
     if (held[0] == ValuesRow) return UnpackValue(ValuesField(held, column));
-    const unsigned char* at = PackedField(held, column);
+    const unsigned char* at = MappedField(held, column);
     return at ? DecodeValue(packed_[column], at) : Value{};
 }
 

@@ -40,6 +40,7 @@ public:
 private:
     // Where a fetched row's column starts, null when it is NULL.
     const unsigned char* PackedField(const unsigned char* row, std::size_t column) const;
+    const unsigned char* MappedField(const unsigned char* row, std::size_t column) const;
     // Where a values row's column starts (its type tag).
     static const unsigned char* ValuesField(const unsigned char* row, std::size_t column);
     unsigned char* PackValues(const std::vector<Value>& values, unsigned char* into, std::size_t room);
@@ -60,6 +61,12 @@ private:
     std::size_t blockSize_ = 0;
     std::size_t used_ = 0;
     std::vector<unsigned char*> rows_;  // by row id; the first byte says which kind
+
+    // Where each held column of the last fetched row read starts: a walk
+    // reads several fields of one row, and each would otherwise step over
+    // all the columns before it.
+    mutable const unsigned char* mappedRow_ = nullptr;
+    mutable std::vector<const unsigned char*> mapped_;  // by place among the held columns; null: NULL
 };
 
 }  // namespace db

@@ -203,6 +203,15 @@ TEST_F(Datasets, HoldingOnlyKeysStillCountsFindsAndAddsRows)
     OpenAll(q);
     ASSERT_TRUE(q.Locate("A;B", {3, 30}));
     EXPECT_TRUE(q.FieldByName("N").IsNull());
+    // So does the same statement opened again once the holding is lifted.
+    q.Close();
+    q.HoldOnly("A");
+    q.Open();
+    EXPECT_THROW(q.FieldByName("B").AsInteger(), base::Error);
+    q.Close();
+    q.HoldOnly("");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("N").AsString(), "one");
 
     q.Close();
     q.HoldOnly("A;Missing");
