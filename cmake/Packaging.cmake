@@ -23,6 +23,8 @@ if(WIN32)
 else()
   include(GNUInstallDirs)
   install(TARGETS quivora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Where the program looks for its window module: lib/quivora beside bin/.
+  install(TARGETS quivora_gtk LIBRARY DESTINATION lib/quivora)
   # The scripts find the SQL beside them, in ../sql, as in the source tree.
   install(PROGRAMS
       ${PROJECT_SOURCE_DIR}/scripts/create-sample-source
@@ -41,8 +43,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
   set(CPACK_DEBIAN_PACKAGE_SECTION misc)
   # The client library is loaded at run time, so no linker sees it: it is
-  # named here. The shared libraries the program links (GTK 3, the C++
-  # run-time) are found, with their versions, by dpkg-shlibdeps where it is
+  # named here. The shared libraries the program and its window module link
+  # (GTK 3, the C++ run-time) are found, with their versions, by dpkg-shlibdeps where it is
   # installed; without it GTK 3 is named by hand.
   find_program(QUIVORA_DPKG_SHLIBDEPS dpkg-shlibdeps)
   if(QUIVORA_DPKG_SHLIBDEPS)

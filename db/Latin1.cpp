@@ -1,6 +1,7 @@
 #include "db/Latin1.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "base/Text.h"
@@ -13,9 +14,16 @@ namespace {
 // they are copied whole instead of byte by byte.
 bool IsAscii(const std::string& text)
 {
-    unsigned char any = 0;
-    for (unsigned char c : text) any |= c;
-    return any < 0x80;
+    // Eight bytes at a time: a text column is read for every row.
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        any |= word;
+    }
+    for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
+    return (any & 0x8080808080808080u) == 0;
 }
 
 }  // namespace

@@ -6,8 +6,9 @@ namespace db {
 
 namespace {
 
-// Rows per block: an insert moves at most this many ids, a split copies half.
-constexpr std::size_t BlockRows = 256;
+// Rows per block: an insert moves at most this many ids, a split copies
+// half, and finding a row (after every successful Locate) looks through one.
+constexpr std::size_t BlockRows = 64;
 constexpr std::uint64_t LabelGap = std::uint64_t{1} << 32;
 
 }  // namespace

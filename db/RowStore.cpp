@@ -14,6 +14,7 @@ constexpr std::size_t FirstBlockBytes = 4096;
 // the tail of one block instead of up to half of everything it holds.
 constexpr std::size_t LargestBlockBytes = 1 << 20;
 
+// The first byte of a row; the header tests it against 0 inline.
 constexpr unsigned char FetchedRow = 0;
 constexpr unsigned char ValuesRow = 1;
 // A values row: its kind, then the bytes it may grow into when rewritten.
@@ -113,8 +114,14 @@ void RowStore::Reset(const std::vector<OutColumn>& layout, std::vector<bool> hel
 void RowStore::Clear()
 {
     mappedRow_ = nullptr;
-    blocks_.clear();
-    blockSize_ = 0;
+    // The first block stays for the next open: a look-up opened once per
+    // row of a walk would otherwise allocate and free it every time.
+    if (!blocks_.empty()) {
+        blocks_.resize(1);
+        blockSize_ = std::min(blockSize_, FirstBlockBytes);
+    } else {
+        blockSize_ = 0;
+    }
     used_ = 0;
     rows_.clear();
 }
@@ -156,6 +163,8 @@ RowId RowStore::AppendFetched(const unsigned char* message)
             } else {
                 // Fixed-length text reads without its padding anyway.
                 std::size_t len = m.length;
+                constexpr std::uint64_t Blanks = 0x2020202020202020u;
+                while (len >= 8 && Load<std::uint64_t>(t + len - 8) == Blanks) len -= 8;
                 while (len > 0 && t[len - 1] == ' ') --len;
                 n = static_cast<unsigned short>(len);
             }
@@ -163,7 +172,14 @@ RowId RowStore::AppendFetched(const unsigned char* message)
             std::memcpy(at + 2, t, n);
             at += 2 + n;
         } else {
-            std::memcpy(at, message + m.offset, fixedSize_[c]);
+            // The usual sizes as plain moves, not calls.
+            const unsigned char* from = message + m.offset;
+            switch (fixedSize_[c]) {
+            case 2: std::memcpy(at, from, 2); break;
+            case 4: std::memcpy(at, from, 4); break;
+            case 8: std::memcpy(at, from, 8); break;
+            default: std::memcpy(at, from, fixedSize_[c]); break;
+            }
             at += fixedSize_[c];
         }
     }
@@ -216,16 +232,6 @@ void RowStore::Write(RowId row, const std::vector<Value>& values)
         return;
     }
     rows_[row] = PackValues(values, Reserve(ValuesHeader + size), size);
-}
-
-bool RowStore::Holds(RowId row, std::size_t column) const
-{
-    return rows_[row][0] == ValuesRow || slot_[column] >= 0;
-}
-
-bool RowStore::HoldsAll(RowId row) const
-{
-    return rows_[row][0] == ValuesRow || heldColumns_.size() == layout_.size();
 }
 
 const unsigned char* RowStore::PackedField(const unsigned char* row, std::size_t column) const

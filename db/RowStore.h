@@ -27,8 +27,8 @@ public:
     std::size_t Size() const { return rows_.size(); }
 
     // Whether the row keeps this column (a fetched row may have dropped it).
-    bool Holds(RowId row, std::size_t column) const;
-    bool HoldsAll(RowId row) const;
+    bool Holds(RowId row, std::size_t column) const { return rows_[row][0] != 0 || slot_[column] >= 0; }
+    bool HoldsAll(RowId row) const { return rows_[row][0] != 0 || heldColumns_.size() == layout_.size(); }
     // The column's value; the row must hold it.
     Value Read(RowId row, std::size_t column) const;
     std::vector<Value> ReadAll(RowId row) const;

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "ui/Application.h"
-#include "ui/Backends.h"
 #include "ui/gtk/ErrorBox.h"
 #include "ui/gtk/MainWindow.h"
 
@@ -69,9 +68,7 @@ private:
     bool terminated_ = false;
 };
 
-}  // namespace
-
-std::unique_ptr<Application> CreateGtkApplication() {
+std::unique_ptr<Application> Create() {
     // GTK would otherwise switch the whole process to the user's locale, and
     // then every number and date conversion in the program would follow the
     // machine's regional settings.
@@ -84,4 +81,12 @@ std::unique_ptr<Application> CreateGtkApplication() {
     return std::make_unique<GtkApplication>();
 }
 
+}  // namespace
+
 }  // namespace ui
+
+// The module's one entry point, looked up by name when the program wants a
+// window. Null when no display can be opened.
+extern "C" __attribute__((visibility("default"))) ui::Application* QuivoraCreateGtkApplication() {
+    return ui::Create().release();
+}
