@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -57,6 +58,18 @@ private:
     std::string Saved(const std::string& name) const { return workspace_.Folder() + "/" + name + ".FDB"; }
 };
 
+// Lock files of their own for a run about to be killed. On Linux the
+// engine guards its shared trace storage with a mutex that does not survive
+// its holder: a run killed while holding it would leave every later embedded
+// attachment of the machine waiting for ever, other tests' included. A
+// killed run's locks go with it, as after a power cut.
+std::string OwnLocks(const std::string& folder) {
+    static int made = 0;
+    const std::string locks = folder + "/locks-" + std::to_string(made++);
+    fs::create_directories(locks);
+    return locks;
+}
+
 // Kill delays spread over a clean run's length, denser where the tables are
 // made (the first half).
 std::vector<Clock::duration> KillPoints(Clock::duration length, int count) {
@@ -77,7 +90,7 @@ TEST(Kill, ListRunKilledAnywhereEndsInTheCleanRunsTablesAfterARerun) {
                      " ms into the run");
         site.Restore("fresh");
         {
-            StartedRun run(site.workspace_, InsertOf12);
+            StartedRun run(site.workspace_, InsertOf12, {"FIREBIRD_LOCK=" + OwnLocks(site.workspace_.Folder())});
             std::this_thread::sleep_for(point);
             run.Kill();
         }
@@ -119,7 +132,7 @@ TEST(Kill, PurgeKilledAnywhereEndsInTheCleanPurgesTablesAfterARerun) {
     for (const Clock::duration point : KillPoints(length, 6)) {
         site.Restore("listed");
         {
-            StartedRun run(site.workspace_, PurgeOf12);
+            StartedRun run(site.workspace_, PurgeOf12, {"FIREBIRD_LOCK=" + OwnLocks(site.workspace_.Folder())});
             std::this_thread::sleep_for(point);
             run.Kill();
         }
@@ -143,9 +156,14 @@ std::vector<std::string> KillWhileMakingTables(const e2e::Workspace& workspace, 
     // long the engine takes to start on a busy machine.
     int ready[2];
     if (pipe(ready) != 0) throw std::runtime_error("pipe failed");
+    const std::string locks = OwnLocks(workspace.Folder());
     const pid_t pid = fork();
     if (pid == 0) {
         close(ready[0]);
+        // The engine starts in the child, on locks of its own: this process
+        // never attaches before the last kill, and reads what is left
+        // through isql.
+        setenv("FIREBIRD_LOCK", locks.c_str(), 1);
         try {
             db::Connection connection;
             connection.HostName = "";
@@ -176,12 +194,17 @@ std::vector<std::string> KillWhileMakingTables(const e2e::Workspace& workspace, 
     waitpid(pid, nullptr, 0);
 
     std::vector<std::string> broken;
-    for (const e2e::Row& row : workspace.QueryWorking(
-             "SELECT SUBSTRING(TRIM(r.RDB$RELATION_NAME) FROM 11) AS SELLER FROM RDB$RELATIONS r"
-             " WHERE r.RDB$RELATION_NAME STARTING WITH 'LISTAITENS" + prefix + "' AND (r.RDB$FORMAT IS NULL OR"
-             " NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS f WHERE f.RDB$RELATION_NAME = r.RDB$RELATION_NAME))",
-             {"SELLER"}))
-        broken.push_back(row[0]);
+    std::istringstream lines(testbed::RunIsql(
+        workspace.Folder() + "/Quivora.FDB",
+        "SELECT 'BROKEN:' || SUBSTRING(TRIM(r.RDB$RELATION_NAME) FROM 11) FROM RDB$RELATIONS r"
+        " WHERE r.RDB$RELATION_NAME STARTING WITH 'LISTAITENS" + prefix + "' AND (r.RDB$FORMAT IS NULL OR"
+        " NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS f WHERE f.RDB$RELATION_NAME = r.RDB$RELATION_NAME));"));
+    for (std::string line; std::getline(lines, line);)
+        if (const auto at = line.find("BROKEN:"); at != std::string::npos) {
+            std::string seller = line.substr(at + 7);
+            seller.erase(seller.find_last_not_of(" \r") + 1);
+            broken.push_back(seller);
+        }
     return broken;
 }
 
