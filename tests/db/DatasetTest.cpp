@@ -186,6 +186,7 @@ TEST_F(Datasets, HoldingOnlyKeysStillCountsFindsAndAddsRows)
     ASSERT_TRUE(q.Locate("A;B", {3, 30}));
     EXPECT_THROW(q.FieldByName("N").AsString(), base::Error);
     EXPECT_THROW(q.Edit(), base::Error);
+    EXPECT_THROW(q.Locate("N", {1}), base::Error);
     EXPECT_EQ(q.State(), db::DatasetState::Browse);
 
     // A row added while open keeps every field and is found like the others.

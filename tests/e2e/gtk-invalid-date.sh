@@ -9,15 +9,9 @@ set -u
 quivora=$1
 root=$2
 
-# The program and the reader must share one session bus, which the
-# accessibility bus is found through.
-if [ -z "${QUIVORA_E2E_BUS:-}" ]; then
-    export QUIVORA_E2E_BUS=1
-    exec dbus-run-session -- bash "$0" "$@"
-fi
-
 source "$root/tests/ui/xvfb-lib.sh"
 source "$root/tests/ui/check-lib.sh"
+InSessionBus "$@"
 
 if ! /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null; then
     echo "FAIL: the box's text cannot be read: install python3-gi, gir1.2-atspi-2.0 and at-spi2-core" >&2

@@ -11,15 +11,9 @@ set -u
 quivora=$1
 root=$2
 
-# The program and the reader must share one session bus, which the
-# accessibility bus is found through.
-if [ -z "${QUIVORA_E2E_BUS:-}" ]; then
-    export QUIVORA_E2E_BUS=1
-    exec dbus-run-session -- bash "$0" "$@"
-fi
-
 source "$root/tests/ui/xvfb-lib.sh"
 source "$root/tests/ui/check-lib.sh"
+InSessionBus "$@"
 export XVFB_ARTIFACTS=${QUIVORA_ARTIFACTS:-$XVFB_ARTIFACTS}
 export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD=${ISC_PASSWORD:-kqtzvw83}
 

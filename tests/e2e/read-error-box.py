@@ -5,12 +5,7 @@
 import sys
 import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
-
-BOX_ROLES = (Atspi.Role.ALERT, Atspi.Role.DIALOG)
+from desktop import BOX_ROLES, Atspi, Windows
 
 
 def Labels(node, found):
@@ -23,18 +18,12 @@ def Labels(node, found):
 
 
 def BoxTexts():
-    desktop = Atspi.get_desktop(0)
-    for a in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(a)
-        if app is None:
-            continue
-        for w in range(app.get_child_count()):
-            window = app.get_child_at_index(w)
-            if window is not None and window.get_role() in BOX_ROLES:
-                found = []
-                Labels(window, found)
-                if found:
-                    return found
+    for window in Windows():
+        if window.get_role() in BOX_ROLES:
+            found = []
+            Labels(window, found)
+            if found:
+                return found
     return None
 
 

@@ -9,12 +9,7 @@ import subprocess
 import sys
 import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
-
-BOX_ROLES = (Atspi.Role.ALERT, Atspi.Role.DIALOG)
+from desktop import BOX_ROLES, Atspi, Windows
 
 
 def Find(node, role):
@@ -27,18 +22,6 @@ def Find(node, role):
         if found is not None:
             return found
     return None
-
-
-def Windows():
-    desktop = Atspi.get_desktop(0)
-    for a in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(a)
-        if app is None:
-            continue
-        for w in range(app.get_child_count()):
-            window = app.get_child_at_index(w)
-            if window is not None:
-                yield window
 
 
 def main():

@@ -2,6 +2,16 @@
 
 FAILURES=0
 
+# InSessionBus ARG...: runs the calling script again, once, under a session
+# bus of its own: the program and the accessibility reader must share one,
+# since the accessibility bus is found through it.
+InSessionBus() {
+    if [ -z "${QUIVORA_E2E_BUS:-}" ]; then
+        export QUIVORA_E2E_BUS=1
+        exec dbus-run-session -- bash "$0" "$@"
+    fi
+}
+
 Fail() {
     echo "FAIL: $*" >&2
     FAILURES=$((FAILURES + 1))

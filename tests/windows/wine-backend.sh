@@ -13,13 +13,7 @@ source "$root/tests/ui/xvfb-lib.sh"
 source "$here/wine-lib.sh"
 WineRequire
 
-build=${QUIVORA_WINDOWS_BUILD:-$root/build-windows}
-checks=$build/checks
-export XVFB_ARTIFACTS=${QUIVORA_ARTIFACTS:-${QUIVORA_WINDOWS_ARTIFACTS:-$PWD/artifacts}}
-mkdir -p "$XVFB_ARTIFACTS"
-for tool in BackendCheck BoxReader RunPaused; do
-    [ -f "$checks/$tool.exe" ] || { echo "$checks/$tool.exe is missing: run cross-build.sh checks" >&2; exit 1; }
-done
+WineLayout --artifacts BackendCheck BoxReader RunPaused
 
 WineStart || exit 1
 work=$(mktemp -d)

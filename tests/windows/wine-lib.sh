@@ -2,6 +2,11 @@
 # Xvfb. Source it (after ../ui/xvfb-lib.sh); it defines functions only.
 #
 #   WineRequire            exits 77 (CTest skip) when Wine is not installed
+#   WineLayout [--program] [--artifacts] [TOOL...]
+#                          sets build, checks and exe (the cross-built tree
+#                          the CTest environment names) and exits when the
+#                          program (--program) or a check tool is missing;
+#                          --artifacts sends screenshots to the artifacts folder
 #   WineStart              private Xvfb and a throw-away Wine prefix, booted;
 #                          everything is removed again on exit
 #   WineRun EXE [ARG...]   runs a Windows program in that session
@@ -25,6 +30,24 @@ WineRequire() {
         echo "SKIPPED: Wine is not installed ($WINE is missing; Debian package wine64)" >&2
         exit 77
     fi
+}
+
+WineLayout() {
+    build=${QUIVORA_WINDOWS_BUILD:-$root/build-windows}
+    checks=$build/checks
+    exe=${QUIVORA_WINDOWS_EXE:-$build/Quivora.exe}
+    while [ $# -gt 0 ]; do
+        case $1 in
+        --program)
+            [ -f "$exe" ] || { echo "$exe is missing: run scripts/build-windows" >&2; exit 1; } ;;
+        --artifacts)
+            export XVFB_ARTIFACTS=${QUIVORA_ARTIFACTS:-${QUIVORA_WINDOWS_ARTIFACTS:-$PWD/artifacts}}
+            mkdir -p "$XVFB_ARTIFACTS" ;;
+        *)
+            [ -f "$checks/$1.exe" ] || { echo "$checks/$1.exe is missing: run cross-build.sh checks" >&2; exit 1; } ;;
+        esac
+        shift
+    done
 }
 
 WineStop() {

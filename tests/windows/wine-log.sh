@@ -11,11 +11,7 @@ source "$root/tests/ui/xvfb-lib.sh"
 source "$here/wine-lib.sh"
 WineRequire
 
-build=${QUIVORA_WINDOWS_BUILD:-$root/build-windows}
-checks=$build/checks
-exe=${QUIVORA_WINDOWS_EXE:-$build/Quivora.exe}
-[ -f "$exe" ] || { echo "$exe is missing: run scripts/build-windows" >&2; exit 1; }
-[ -f "$checks/BoxReader.exe" ] || { echo "$checks/BoxReader.exe is missing: run cross-build.sh checks" >&2; exit 1; }
+WineLayout --program BoxReader
 
 WineStart || exit 1
 work=$(mktemp -d)

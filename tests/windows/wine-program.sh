@@ -12,15 +12,7 @@ source "$root/tests/ui/xvfb-lib.sh"
 source "$here/wine-lib.sh"
 WineRequire
 
-build=${QUIVORA_WINDOWS_BUILD:-$root/build-windows}
-checks=$build/checks
-exe=${QUIVORA_WINDOWS_EXE:-$build/Quivora.exe}
-export XVFB_ARTIFACTS=${QUIVORA_ARTIFACTS:-${QUIVORA_WINDOWS_ARTIFACTS:-$PWD/artifacts}}
-mkdir -p "$XVFB_ARTIFACTS"
-[ -f "$exe" ] || { echo "$exe is missing: run scripts/build-windows" >&2; exit 1; }
-for tool in BoxReader RunPaused; do
-    [ -f "$checks/$tool.exe" ] || { echo "$checks/$tool.exe is missing: run cross-build.sh checks" >&2; exit 1; }
-done
+WineLayout --program --artifacts BoxReader RunPaused
 
 echo "== resources of $exe" >&2
 python3 "$here/check-pe.py" "$exe" >&2 || Fail "resources of Quivora.exe"

@@ -12,11 +12,7 @@ source "$root/tests/ui/xvfb-lib.sh"
 source "$here/wine-lib.sh"
 WineRequire
 
-build=${QUIVORA_WINDOWS_BUILD:-$root/build-windows}
-checks=$build/checks
-export XVFB_ARTIFACTS=${QUIVORA_ARTIFACTS:-${QUIVORA_WINDOWS_ARTIFACTS:-$PWD/artifacts}}
-mkdir -p "$XVFB_ARTIFACTS"
-[ -f "$checks/ProgressCheck.exe" ] || { echo "$checks/ProgressCheck.exe is missing: run cross-build.sh checks" >&2; exit 1; }
+WineLayout --artifacts ProgressCheck
 
 WineStart || exit 1
 work=$(mktemp -d)

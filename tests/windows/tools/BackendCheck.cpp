@@ -17,21 +17,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "InProcessChecks.h"
 #include "ui/Application.h"
 #include "ui/Backends.h"
 #include "ui/CommandLine.h"
 
 namespace {
 
-int failures = 0;
-
-void Check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::printf("FAIL: %s\n", what);
-        ++failures;
-    }
-}
+using checks::Check;
+using checks::failures;
+using checks::OwnTopWindow;
 
 void CheckEqual(long actual, long expected, const char* what)
 {
@@ -39,24 +34,6 @@ void CheckEqual(long actual, long expected, const char* what)
         std::printf("FAIL: %s: %ld, expected %ld\n", what, actual, expected);
         ++failures;
     }
-}
-
-HWND OwnTopWindow()
-{
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM result) -> BOOL {
-            wchar_t name[64];
-            GetClassNameW(window, name, 64);
-            if (std::wstring(name) == L"QuivoraMainWindow") {
-                *reinterpret_cast<HWND*>(result) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
 }
 
 std::wstring TextOf(HWND window)

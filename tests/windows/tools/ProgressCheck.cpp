@@ -12,38 +12,15 @@
 #include <cstdio>
 #include <string>
 
+#include "InProcessChecks.h"
 #include "ui/Application.h"
 #include "ui/Backends.h"
 
 namespace {
 
-int failures = 0;
-
-void Check(bool condition, const std::string& what)
-{
-    if (!condition) {
-        std::printf("FAIL: %s\n", what.c_str());
-        ++failures;
-    }
-}
-
-HWND OwnTopWindow()
-{
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM result) -> BOOL {
-            wchar_t name[64];
-            GetClassNameW(window, name, 64);
-            if (std::wstring(name) == L"QuivoraMainWindow") {
-                *reinterpret_cast<HWND*>(result) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
+using checks::Check;
+using checks::failures;
+using checks::OwnTopWindow;
 
 void HoldUntil(ui::Application& application, const std::string& file, const char* what)
 {

@@ -9,16 +9,14 @@
 # was loaded.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../../.." && pwd)
+root=$(cd "$here/../.." && pwd)
 source "$root/tests/ui/xvfb-lib.sh"
-source "$root/tests/windows/wine-lib.sh"
+source "$here/wine-lib.sh"
 WineRequire
 cc=$(command -v x86_64-w64-mingw32-gcc-posix || command -v x86_64-w64-mingw32-gcc) ||
     { echo "SKIPPED: no MinGW-w64 C compiler" >&2; exit 77; }
 
-build=${QUIVORA_WINDOWS_BUILD:-$root/build-windows}
-exe=${QUIVORA_WINDOWS_EXE:-$build/Quivora.exe}
-[ -f "$exe" ] || { echo "$exe is missing: run scripts/build-windows" >&2; exit 1; }
+WineLayout --program
 
 WineStart || exit 1
 work=$(mktemp -d)
@@ -27,9 +25,9 @@ trap 'WineStop; rm -rf "$work"' EXIT
 c=$WINEPREFIX/drive_c
 mkdir -p "$c/Quivora" "$c/Darvex/cliente" "$work/cwd"
 cp "$exe" "$c/Quivora/Quivora.exe"
-"$cc" -shared -O2 -o "$work/cwd/fbclient.dll" "$here/FakeClient.c" || exit 1
-"$cc" -shared -O2 -o "$c/Darvex/cliente/fbhelper.dll" "$here/FakeHelper.c" || exit 1
-"$cc" -shared -O2 -DNEEDS_HELPER -o "$c/Darvex/cliente/fbclient.dll" "$here/FakeClient.c" \
+"$cc" -shared -O2 -o "$work/cwd/fbclient.dll" "$here/dll-search/FakeClient.c" || exit 1
+"$cc" -shared -O2 -o "$c/Darvex/cliente/fbhelper.dll" "$here/dll-search/FakeHelper.c" || exit 1
+"$cc" -shared -O2 -DNEEDS_HELPER -o "$c/Darvex/cliente/fbclient.dll" "$here/dll-search/FakeClient.c" \
     "$c/Darvex/cliente/fbhelper.dll" || exit 1
 config=$work/ConnectionDefs_Darvex.ini
 

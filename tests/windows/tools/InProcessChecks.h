@@ -1,0 +1,39 @@
+#pragma once
+// What the in-process checks share: failures counted and printed, and the
+// program's main window found among the windows of the calling thread.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace checks {
+
+inline int failures = 0;
+
+inline void Check(bool condition, const std::string& what)
+{
+    if (!condition) {
+        std::printf("FAIL: %s\n", what.c_str());
+        ++failures;
+    }
+}
+
+inline HWND OwnTopWindow()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM result) -> BOOL {
+            wchar_t name[64];
+            GetClassNameW(window, name, 64);
+            if (std::wstring(name) == L"QuivoraMainWindow") {
+                *reinterpret_cast<HWND*>(result) = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+}  // namespace checks
