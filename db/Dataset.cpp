@@ -322,6 +322,10 @@ bool Dataset::Locate(const std::string& keyFields, const std::vector<std::int64_
     const std::vector<int>& columns = d.lastKeyColumns;
     if (columns.size() > 2 || columns.size() != keyValues.size())
         throw base::Error("Locate takes one or two key fields, each with one value");
+    for (int column : columns)
+        if (column >= 0 && !d.held.empty() && !d.held[static_cast<std::size_t>(column)])
+            throw base::Error("Field '" + d.columns[static_cast<std::size_t>(column)].name +
+                              "' is not held by the dataset");
 
     LocateKey key;
     key.a = keyValues[0];

@@ -56,7 +56,8 @@ public:
     // fetches keep only these fields ("A" or "A;B"), so they cost a few bytes
     // each. Reading another field of such a row, or editing it, is an error;
     // rows inserted while open keep every field. Takes effect at the next
-    // Open and lasts until the statement or table changes; "" keeps all.
+    // Open and lasts until the statement is cleared (SqlClear, SetStatement)
+    // or the table renamed; "" keeps all.
     void HoldOnly(const std::string& fieldNames);
 
     // Field of the open dataset by name, without regard to case. A dataset
