@@ -4,9 +4,10 @@
 // as rows are posted.
 //
 // The table holds row ids only, with a part of their key's hash; a key is
-// read back from its row when a search meets that hash. Eight bytes a row,
-// where a map of keys to rows took over fifty. Twins (rows with one key) sit
-// side by side in the table, so a search sees them all.
+// read back from its row when a search meets that hash. Eight bytes a slot,
+// at most 70% of slots used: some eleven to twenty bytes a row, where a map
+// of keys to rows took over fifty. Twins (rows with one key) sit side by
+// side in the table, so a search sees them all.
 #include <cstdint>
 #include <optional>
 #include <vector>
