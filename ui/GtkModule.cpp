@@ -1,7 +1,7 @@
 // The GTK backend lives in a module of its own, loaded only when a window is
 // wanted. A headless run then never maps the toolkit and the seventy-odd
-// libraries behind it, whose loading alone cost more than a small site's
-// list.
+// libraries behind it: their loading and symbol binding alone cost some 25
+// million instructions and several megabytes before any work began.
 #include <dlfcn.h>
 #include <unistd.h>
 
