@@ -11,12 +11,7 @@ root=$2
 
 source "$root/tests/ui/xvfb-lib.sh"
 source "$root/tests/ui/check-lib.sh"
-InSessionBus "$@"
-
-if ! /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null; then
-    echo "FAIL: the box's text cannot be read: install python3-gi, gir1.2-atspi-2.0 and at-spi2-core" >&2
-    exit 1
-fi
+ReadThroughAccessibility "the box's text" "$@"
 
 XvfbStart || exit 1
 work=$(mktemp -d)

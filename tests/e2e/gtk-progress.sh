@@ -13,14 +13,9 @@ root=$2
 
 source "$root/tests/ui/xvfb-lib.sh"
 source "$root/tests/ui/check-lib.sh"
-InSessionBus "$@"
+ReadThroughAccessibility "the bar" "$@"
 export XVFB_ARTIFACTS=${QUIVORA_ARTIFACTS:-$XVFB_ARTIFACTS}
 export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD=${ISC_PASSWORD:-kqtzvw83}
-
-if ! /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null; then
-    echo "FAIL: the bar cannot be read: install python3-gi, gir1.2-atspi-2.0 and at-spi2-core" >&2
-    exit 1
-fi
 
 XvfbStart || exit 1
 work=$(mktemp -d /tmp/quivora-progress.XXXXXX)

@@ -2,13 +2,21 @@
 
 FAILURES=0
 
-# InSessionBus ARG...: runs the calling script again, once, under a session
-# bus of its own: the program and the accessibility reader must share one,
-# since the accessibility bus is found through it.
-InSessionBus() {
+# ReadThroughAccessibility WHAT ARG...: for a script that reads the window
+# through the accessibility bus. Runs the calling script again, once, under a
+# session bus of its own (the program and the reader must share one, since
+# the accessibility bus is found through it), and exits when the reader's
+# Python bindings are missing, naming WHAT cannot be read.
+ReadThroughAccessibility() {
+    local what=$1
+    shift
     if [ -z "${QUIVORA_E2E_BUS:-}" ]; then
         export QUIVORA_E2E_BUS=1
         exec dbus-run-session -- bash "$0" "$@"
+    fi
+    if ! /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null; then
+        echo "FAIL: $what cannot be read: install python3-gi, gir1.2-atspi-2.0 and at-spi2-core" >&2
+        exit 1
     fi
 }
 

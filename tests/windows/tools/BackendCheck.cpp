@@ -137,9 +137,7 @@ int RunWindowCheck(int expectedDpi)
     application->SetTitle("Quivora");
     int shows = 0;
     bool wentOnAfterTerminate = false;
-    ui::MainWindowSettings settings;
-    settings.caption = "Quivora";
-    settings.labelText = "Gerando Quivora...";
+    const ui::MainWindowSettings settings = checks::ProgramWindow();
     application->CreateMainWindow(settings, [&] {
         ++shows;
         CheckWindow(*application, expectedDpi);
@@ -161,9 +159,7 @@ int RunErrorCheck()
 {
     auto application = ui::CreateWin32Application();
     application->SetTitle("Quivora");
-    ui::MainWindowSettings settings;
-    settings.caption = "Quivora";
-    settings.labelText = "Gerando Quivora...";
+    const ui::MainWindowSettings settings = checks::ProgramWindow();
     application->CreateMainWindow(settings, [&] {
         application->ShowError("Erro de conexão com o banco de dados! São Paulo - falhou.");
         application->Terminate();
@@ -175,8 +171,7 @@ int RunErrorCheck()
 int RunThrowCheck()
 {
     auto application = ui::CreateWin32Application();
-    ui::MainWindowSettings settings;
-    settings.caption = "Quivora";
+    const ui::MainWindowSettings settings = checks::ProgramWindow();
     application->CreateMainWindow(settings, [] { throw std::runtime_error("boom"); });
     try {
         application->Run();
@@ -190,8 +185,7 @@ int RunThrowCheck()
 int RunCloseCheck()
 {
     auto application = ui::CreateWin32Application();
-    ui::MainWindowSettings settings;
-    settings.caption = "Quivora";
+    const ui::MainWindowSettings settings = checks::ProgramWindow();
     bool stillThere = false;
     application->CreateMainWindow(settings, [&] {
         HWND window = OwnTopWindow();

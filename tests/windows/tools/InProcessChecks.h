@@ -1,10 +1,13 @@
 #pragma once
-// What the in-process checks share: failures counted and printed, and the
-// program's main window found among the windows of the calling thread.
+// What the in-process checks share: failures counted and printed, the main
+// window as the program sets it up, and that window found among the windows
+// of the calling thread.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
+
+#include "ui/Application.h"
 
 namespace checks {
 
@@ -16,6 +19,14 @@ inline void Check(bool condition, const std::string& what)
         std::printf("FAIL: %s\n", what.c_str());
         ++failures;
     }
+}
+
+inline ui::MainWindowSettings ProgramWindow()
+{
+    ui::MainWindowSettings settings;
+    settings.caption = "Quivora";
+    settings.labelText = "Gerando Quivora...";
+    return settings;
 }
 
 inline HWND OwnTopWindow()

@@ -75,9 +75,7 @@ int main(int argc, char** argv)
     const std::string release = argv[1];
     auto application = ui::CreateWin32Application();
     application->SetTitle("Quivora");
-    ui::MainWindowSettings settings;
-    settings.caption = "Quivora";
-    settings.labelText = "Gerando Quivora...";
+    const ui::MainWindowSettings settings = checks::ProgramWindow();
     application->CreateMainWindow(settings, [&] {
         HWND window = OwnTopWindow();
         Check(window != nullptr && GetWindow(GetWindow(window, GW_CHILD), GW_CHILD) == nullptr,
