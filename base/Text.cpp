@@ -24,6 +24,33 @@ bool SameText(std::string_view a, std::string_view b)
     return true;
 }
 
+bool HoldsText(const std::vector<std::string>& names, std::string_view name)
+{
+    for (const std::string& n : names)
+        if (SameText(n, name)) return true;
+    return false;
+}
+
+std::string Joined(const std::vector<std::string>& parts, std::string_view separator)
+{
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += separator;
+        out += parts[i];
+    }
+    return out;
+}
+
+std::string Quoted(std::string_view text, char quote)
+{
+    std::string out(1, quote);
+    for (char c : text) {
+        out += c;
+        if (c == quote) out += quote;
+    }
+    return out + quote;
+}
+
 std::string TrimControl(std::string_view text)
 {
     std::size_t begin = 0, end = text.size();

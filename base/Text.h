@@ -4,6 +4,7 @@
 // regional settings say about other letters.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace base {
 
@@ -13,6 +14,16 @@ std::string AsciiUpper(std::string_view text);
 std::string AsciiLower(std::string_view text);
 // Equal but for the case of ASCII letters.
 bool SameText(std::string_view a, std::string_view b);
+
+// Whether names holds name, compared as SameText does.
+bool HoldsText(const std::vector<std::string>& names, std::string_view name);
+
+// The parts with separator between them.
+std::string Joined(const std::vector<std::string>& parts, std::string_view separator);
+
+// Between two quote characters, each one inside doubled: an SQL text
+// literal with '\'', a delimited SQL name with '"'.
+std::string Quoted(std::string_view text, char quote);
 
 // Without the characters of code 32 or less at both ends (blanks, tabs, line
 // breaks and other control characters).

@@ -1,10 +1,9 @@
 #include "data/RunLocks.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "base/Text.h"
+#include "data/SchemaRetry.h"
 #include "data/TableState.h"
 #include "db/Connection.h"
 #include "db/DatabaseError.h"
@@ -17,8 +16,8 @@ namespace {
 
 constexpr int DefaultLockTimeoutSeconds = 60;
 
-// Each run holds the schema lock only for its check and changes, yet runs
-// started together queue for it one behind the other: a new seller's tables
+// Each run holds the schema lock only while it changes the schema, yet runs
+// of new sellers started together queue for it one behind the other: a new seller's tables
 // take seconds to make on a busy server, and eight of them in a row can
 // outlast the time-out a run waits for its own seller.
 constexpr int SchemaQueueFactor = 10;
@@ -47,30 +46,23 @@ void EnsureLockTable(db::Query& query) {
     // Nothing orders the runs yet: two runs of an old site may both find the
     // table missing, and the one that loses the race finds it made when it
     // looks again.
-    constexpr int Attempts = 5;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            switch (InspectTable(query, LockTableName, {"Nome"})) {
-                case TableState::Usable:
-                    return;
-                case TableState::Unusable:
-                    db::RunInOneTransaction(query.GetConnection(), {std::string("DROP TABLE ") + LockTableName});
-                    [[fallthrough]];
-                case TableState::Missing:
-                    db::RunInOneTransaction(query.GetConnection(),
-                                            {std::string("CREATE TABLE ") + LockTableName +
-                                             " (Nome VARCHAR(64) NOT NULL PRIMARY KEY)"});
-                    return;
-                case TableState::UnusableWithRows:
-                case TableState::NotATable:
-                    throw base::Error(std::string("A tabela ") + LockTableName +
-                                      " do banco de trabalho não serve para as travas de execução.");
-            }
-        } catch (const db::DatabaseError&) {
-            if (attempt == Attempts) throw;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+    WithRetries([&] {
+        switch (InspectTable(query, LockTableName, {"Nome"})) {
+            case TableState::Usable:
+                return;
+            case TableState::Unusable:
+                db::RunInOneTransaction(query.GetConnection(), {std::string("DROP TABLE ") + LockTableName});
+                [[fallthrough]];
+            case TableState::Missing:
+                db::RunInOneTransaction(query.GetConnection(), {std::string("CREATE TABLE ") + LockTableName +
+                                                                " (Nome VARCHAR(64) NOT NULL PRIMARY KEY)"});
+                return;
+            case TableState::UnusableWithRows:
+            case TableState::NotATable:
+                throw base::Error(std::string("A tabela ") + LockTableName +
+                                  " do banco de trabalho não serve para as travas de execução.");
         }
-    }
+    });
 }
 
 std::unique_ptr<db::NamedLock> LockSeller(db::Connection& working, const std::string& sellerCode) {

@@ -31,6 +31,8 @@ void EnsureLockTable(db::Query& query);
 // seller.
 std::unique_ptr<db::NamedLock> LockSeller(db::Connection& working, const std::string& sellerCode);
 
-// Held while a run checks and changes the schema. Waited for ten times as
-// long as a seller's lock, since every run of the site queues for it.
+// Held while a run changes the schema, and looks at it again before it
+// does; a run whose tables the catalogue shows complete never takes it.
+// Waited for ten times as long as a seller's lock, since every run that
+// changes something queues for it.
 std::unique_ptr<db::NamedLock> LockSchema(db::Connection& working);

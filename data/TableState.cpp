@@ -6,21 +6,22 @@
 
 namespace {
 
-// Whether the statement opens; a database error means it does not.
-bool Opens(db::Query& query, const std::string& text) {
+enum class Trial { Opens, ObjectUnusable };
+
+// Whether the statement opens. Only the engine saying it cannot use the
+// table or a column of it counts as "does not open": any other failure
+// (a damaged page, an I/O error, missing rights, a lost connection) tells
+// nothing about the table's shape, and is raised, so that nothing is dropped
+// on its account.
+Trial Try(db::Query& query, const std::string& text) {
     query.SetStatement({text});
     try {
         query.Open();
-        return true;
-    } catch (const db::DatabaseError&) {
-        return false;
+        return Trial::Opens;
+    } catch (const db::DatabaseError& error) {
+        if (error.Category() != db::ErrorCategory::ObjectUnusable) throw;
+        return Trial::ObjectUnusable;
     }
-}
-
-std::string Joined(const std::vector<std::string>& columns) {
-    std::string out;
-    for (const std::string& column : columns) out += (out.empty() ? "" : ", ") + column;
-    return out;
 }
 
 }  // namespace
@@ -36,8 +37,11 @@ TableState InspectTable(db::Query& query, const std::string& table, const std::v
         return TableState::NotATable;
     const bool hasFormat = !query.FieldByName("FMT").IsNull();
 
-    if (hasFormat && Opens(query, "SELECT FIRST 1 " + Joined(columns) + " FROM " + table)) return TableState::Usable;
-    const bool holdsRows = Opens(query, "SELECT FIRST 1 1 AS X FROM " + table) && query.RecordCount() > 0;
+    if (hasFormat && Try(query, "SELECT FIRST 1 " + base::Joined(columns, ", ") + " FROM " + table) == Trial::Opens)
+        return TableState::Usable;
+    // A table the engine cannot read at all holds no row anyone could lose.
+    const bool holdsRows =
+        Try(query, "SELECT FIRST 1 1 AS X FROM " + table) == Trial::Opens && query.RecordCount() > 0;
     query.Close();
     return holdsRows ? TableState::UnusableWithRows : TableState::Unusable;
 }
@@ -54,10 +58,7 @@ bool CatalogueShowsWhole(db::Query& query, const std::string& table, const std::
     std::vector<std::string> held;
     for (; !query.Eof(); query.Next()) held.push_back(query.FieldByName("NAME").AsString());
     query.Close();
-    for (const std::string& column : columns) {
-        bool found = false;
-        for (const std::string& name : held) found = found || base::SameText(name, column);
-        if (!found) return false;
-    }
+    for (const std::string& column : columns)
+        if (!base::HoldsText(held, column)) return false;
     return true;
 }

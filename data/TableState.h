@@ -18,7 +18,10 @@ enum class TableState {
     NotATable,         // a view or another kind of relation: not ours to touch
 };
 
-// Reads through query; an unquoted name in any case.
+// Reads through query; an unquoted name in any case. Only the engine's
+// word that it cannot use the table or a column makes a table unusable; any
+// other database error of the trial reads is raised, and the table is left
+// as it is.
 TableState InspectTable(db::Query& query, const std::string& table, const std::vector<std::string>& columns);
 
 // Whether the catalogue alone shows a whole table: not a view, with the

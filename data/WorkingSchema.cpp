@@ -1,15 +1,14 @@
 #include "data/WorkingSchema.h"
 
-#include <algorithm>
-#include <chrono>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/Text.h"
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
 #include "data/RunLocks.h"
+#include "data/SchemaRetry.h"
 #include "data/TableState.h"
 #include "db/DatabaseError.h"
 #include "db/OneTransaction.h"
@@ -76,12 +75,14 @@ constexpr bool IndexNamesFit() {
 }
 static_assert(IndexNamesFit(), "an index name would not fit every seller code the table-name test admits");
 
-// The two columns added after the sales list's first release.
-const char* const AddedColumns[] = {"formapagto", "liberado"};
+// The two columns added to the sales list after its first release.
+struct AddedColumn {
+    const char* name;
+    const char* type;
+};
+constexpr AddedColumn Added[] = {{"formapagto", "CHAR(36)"}, {"liberado", "CHAR(1)"}};
 
-bool Holds(const std::vector<std::string>& names, const std::string& name) {
-    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return base::SameText(n, name); });
-}
+const std::vector<std::string> AddedColumns = {Added[0].name, Added[1].name};
 
 // The columns a usable table has from its creation statement on; the added
 // ones are the column upkeep's business.
@@ -90,8 +91,16 @@ std::vector<std::string> CreatedColumns(const TableDefinition& definition) {
     for (const std::string line : definition.lines) {
         if (line.empty() || (line[0] != '(' && line[0] != ',')) continue;
         std::string name = line.substr(1, line.find(' ') - 1);
-        if (!Holds({AddedColumns[0]}, name)) columns.push_back(name);
+        if (!base::HoldsText(AddedColumns, name)) columns.push_back(name);
     }
+    return columns;
+}
+
+// Every column a table has once the upkeep is done with it.
+std::vector<std::string> WholeColumns(const TableDefinition& definition) {
+    std::vector<std::string> columns = CreatedColumns(definition);
+    if (base::SameText(definition.baseName, "ListaLancamentos"))
+        columns.insert(columns.end(), AddedColumns.begin(), AddedColumns.end());
     return columns;
 }
 
@@ -110,20 +119,26 @@ bool IndexExists(db::Query& query, const std::string& name) {
     return exists;
 }
 
-// One look at the seller's tables and whatever changes they need. Every
-// change runs in a transaction of its own, committed whole or not at all,
-// so a run that dies here leaves either the old state or the new one.
+// Whether the catalogue shows the seller's tables as the upkeep leaves them:
+// every table whole with the added columns, every index made. Read in the
+// run's own attachment and without any lock, so a site that needs nothing
+// waits for nobody.
+bool NothingToDo(TMD& md, const std::string& seller) {
+    for (const TableDefinition& definition : Definitions())
+        if (!CatalogueShowsWhole(md.Query1_TMP, definition.baseName + seller, WholeColumns(definition))) return false;
+    for (const IndexDefinition& index : Indexes)
+        if (!IndexExists(md.Query1_TMP, index.prefix + seller)) return false;
+    return true;
+}
+
+// Every change runs in a transaction of its own, committed whole or not at
+// all, so a run that dies here leaves either the old state or the new one.
 // The tables are looked at from an attachment of their own, closed before
 // anything changes: a statement that merely tried a broken table keeps it
 // "in use" for the attachment that tried it, and the drop would fail.
 std::vector<TableState> Inspect(const db::Connection& working, const std::string& seller) {
     db::Connection probe;
-    probe.HostName = working.HostName;
-    probe.Port = working.Port;
-    probe.Database = working.Database;
-    probe.LibraryLocation = working.LibraryLocation;
-    probe.User = working.User;
-    probe.Password = working.Password;
+    static_cast<db::ConnectionSettings&>(probe) = working;
     std::vector<TableState> states;
     {
         db::Query query(probe);
@@ -134,8 +149,8 @@ std::vector<TableState> Inspect(const db::Connection& working, const std::string
     return states;
 }
 
-// The catalogue first, in the run's own attachment: a complete site, the
-// usual case, then costs no attachment and no trial of its tables.
+// The catalogue first, in the run's own attachment: tables it shows whole
+// cost no attachment and no trial.
 std::vector<TableState> States(TMD& md, const std::string& seller) {
     for (const TableDefinition& definition : Definitions())
         if (!CatalogueShowsWhole(md.Query1_TMP, definition.baseName + seller, CreatedColumns(definition)))
@@ -143,9 +158,20 @@ std::vector<TableState> States(TMD& md, const std::string& seller) {
     return std::vector<TableState>(Definitions().size(), TableState::Usable);
 }
 
+// A later failure told after the earlier one it may stem from: a sales list
+// that could not be made fails its column statement too.
+db::DatabaseError AfterEarlier(const std::optional<db::DatabaseError>& earlier, const db::DatabaseError& later) {
+    if (!earlier) return later;
+    return db::DatabaseError(std::string(earlier->what()) + "\n" + later.what(), *earlier);
+}
+
 void UpkeepPass(TMD& md, const std::string& seller) {
-    std::vector<std::string> drops, creations;
     std::vector<std::string> ready;  // base names of tables usable after this pass
+    // A table that cannot be made (its name held by a view or a procedure,
+    // a name too long, missing rights) does not stop the others: each is
+    // made in a transaction of its own, and the first failure is told once
+    // the rest is done.
+    std::optional<db::DatabaseError> creationFailure;
     const std::vector<TableState> states = States(md, seller);
     for (std::size_t i = 0; i < Definitions().size(); ++i) {
         const TableDefinition& definition = Definitions()[i];
@@ -155,11 +181,15 @@ void UpkeepPass(TMD& md, const std::string& seller) {
                 ready.push_back(definition.baseName);
                 break;
             case TableState::Unusable:
-                drops.push_back("DROP TABLE " + table);
+                db::RunInOneTransaction(md.ZConnection2, {"DROP TABLE " + table});
                 [[fallthrough]];
             case TableState::Missing:
-                creations.push_back(CreationText(definition, seller));
-                ready.push_back(definition.baseName);
+                try {
+                    db::RunInOneTransaction(md.ZConnection2, {CreationText(definition, seller)});
+                    ready.push_back(definition.baseName);
+                } catch (const db::DatabaseError& error) {
+                    if (!creationFailure) creationFailure = error;
+                }
                 break;
             case TableState::UnusableWithRows:
             case TableState::NotATable:
@@ -168,42 +198,34 @@ void UpkeepPass(TMD& md, const std::string& seller) {
                 break;
         }
     }
-    for (const std::string& drop : drops) db::RunInOneTransaction(md.ZConnection2, {drop});
-    // One transaction for all of them: a run that dies while they are being
-    // made leaves none of them behind.
-    if (!creations.empty()) db::RunInOneTransaction(md.ZConnection2, creations);
 
-    const std::vector<std::string> columns = md.ZConnection2.GetColumnNames("ListaLancamentos" + seller);
-    if (!Holds(columns, "formapagto"))
-        db::RunInOneTransaction(md.ZConnection2, {"Alter Table listalancamentos" + seller + " ADD formapagto CHAR(36)"});
-    if (!Holds(columns, "liberado"))
-        db::RunInOneTransaction(md.ZConnection2, {"Alter Table listalancamentos" + seller + " ADD liberado CHAR(1)"});
-
+    // Before the column upkeep, which fails when the sales list could not be
+    // made: the tables that were made are then whole, indexes included.
     std::vector<std::string> indexes;
     for (const IndexDefinition& index : Indexes) {
         const std::string name = index.prefix + seller;
-        if (Holds(ready, index.baseName) && !IndexExists(md.Query1_TMP, name))
+        if (base::HoldsText(ready, index.baseName) && !IndexExists(md.Query1_TMP, name))
             indexes.push_back("CREATE INDEX " + name + " ON " + index.baseName + seller + " (" + index.column + ")");
     }
-    if (!indexes.empty()) db::RunInOneTransaction(md.ZConnection2, indexes);
-}
-
-// A schema statement can fail because something else changed the schema at
-// the same moment (a run of an older release, another program). Each attempt
-// looks at the tables afresh, so what the other side did is not done twice;
-// a failure that outlasts the attempts is reported, never ignored.
-template <typename Pass>
-void WithRetries(Pass pass) {
-    constexpr int Attempts = 5;
-    for (int attempt = 1;; ++attempt) {
+    if (!indexes.empty()) {
         try {
-            pass();
-            return;
-        } catch (const db::DatabaseError&) {
-            if (attempt == Attempts) throw;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+            db::RunInOneTransaction(md.ZConnection2, indexes);
+        } catch (const db::DatabaseError& error) {
+            throw AfterEarlier(creationFailure, error);
         }
     }
+
+    try {
+        const std::vector<std::string> columns = md.ZConnection2.GetColumnNames("ListaLancamentos" + seller);
+        for (const AddedColumn& column : Added)
+            if (!base::HoldsText(columns, column.name))
+                db::RunInOneTransaction(md.ZConnection2, {"Alter Table listalancamentos" + seller + " ADD " +
+                                                          column.name + " " + column.type});
+    } catch (const db::DatabaseError& error) {
+        throw AfterEarlier(creationFailure, error);
+    }
+
+    if (creationFailure) throw *creationFailure;
 }
 
 }  // namespace
@@ -211,11 +233,12 @@ void WithRetries(Pass pass) {
 void KeepWorkingSchema(TMD& md) {
     if (md.ZConnection2.Connected() && IsTableNameSafe(SellerCode())) {
         const std::string seller = SellerSuffix();
-        // Held for the check as well: a run whose tables are complete only
-        // reads, and lets the next run in at once.
-        const std::unique_ptr<db::NamedLock> schemaLock = LockSchema(md.ZConnection2);
-        WithRetries([&] { UpkeepPass(md, seller); });
+        if (!NothingToDo(md, seller)) {
+            const std::unique_ptr<db::NamedLock> schemaLock = LockSchema(md.ZConnection2);
+            // Looked at again under the lock: the run that held it may have
+            // made the very tables this one found missing.
+            WithRetries([&] { UpkeepPass(md, seller); });
+        }
     }
-    md.Query1_TMP.Close();
     md.Query1_TMP.SqlClear();
 }

@@ -234,6 +234,7 @@ const ClientLibrary& LoadClientLibrary(const std::string& location)
     lib->util = lib->master->getUtilInterface();
     lib->sqlCode = Resolve<decltype(lib->sqlCode)>(h, "isc_sqlcode");
     lib->sqlInterprete = Resolve<decltype(lib->sqlInterprete)>(h, "isc_sql_interprete");
+    lib->sqlState = Resolve<decltype(lib->sqlState)>(h, "fb_sqlstate");
     return *loaded.emplace(name, std::move(lib)).first->second;
 }
 

@@ -15,6 +15,7 @@ struct ClientLibrary {
     Firebird::IUtil* util = nullptr;
     ISC_LONG (ISC_EXPORT* sqlCode)(const ISC_STATUS*) = nullptr;
     void (ISC_EXPORT* sqlInterprete)(short, ISC_SCHAR*, short) = nullptr;
+    void (ISC_EXPORT* sqlState)(char*, const ISC_STATUS*) = nullptr;
 
     // A cleared status for one call, and its return once the call is done.
     // Every client call reports into a status of its own, and making one

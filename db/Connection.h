@@ -19,14 +19,10 @@ struct ConnectionCounters {
     unsigned long long statementTexts = 0;  // statement texts a dataset built to write rows
 };
 
-class Connection {
-public:
-    Connection();
-    ~Connection();  // disconnects, which commits
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    // Settings. Only the Firebird 3.0 client interface is spoken: any other
+// What an attachment is made with. Kept apart so that a second attachment
+// to the same database takes every one of them, also those added later.
+struct ConnectionSettings {
+    // Only the Firebird 3.0 client interface is spoken: any other
     // protocol is refused when connecting. HostName empty attaches locally by path; otherwise the locator
     // is HostName + "/" + Port + ":" + Database.
     std::string Protocol = "firebird-3.0";
@@ -39,6 +35,14 @@ public:
     std::string ClientCodepage = "LATIN1";
     int ConnectTimeout = 60000;   // passed to the server unchanged
     int SqlDialect = 3;           // asked for at attach, and used for every prepare
+};
+
+class Connection : public ConnectionSettings {
+public:
+    Connection();
+    ~Connection();  // disconnects, which commits
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
     std::string Locator() const;
 

@@ -55,8 +55,10 @@ void Status::Throw()
         lib_.sqlInterprete(static_cast<short>(sqlCode), text, static_cast<short>(sizeof text));
         description = JoinStatusLines(Latin1ToUtf8(text));
     }
+    char sqlState[6] = {};  // five characters and the end
+    if (lib_.sqlState) lib_.sqlState(sqlState, vector);
     throw DatabaseError("SQL Error: " + messages + ". Error Code: " + std::to_string(sqlCode) + ". " + description,
-                        std::string(statementText_), sqlCode, gds, std::move(allGds));
+                        std::string(statementText_), sqlCode, gds, std::move(allGds), sqlState);
 }
 
 }  // namespace db

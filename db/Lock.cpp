@@ -1,12 +1,11 @@
 #include "db/Lock.h"
 
-#include <firebird/Interface.h>
-
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
 
+#include "base/Text.h"
 #include "db/Attachment.h"
 #include "db/Connection.h"
 #include "db/DatabaseError.h"
@@ -22,18 +21,7 @@ namespace {
 // failure is an ordinary database error.
 bool HeldElsewhere(const DatabaseError& error)
 {
-    return error.Names(isc_lock_timeout) || error.Names(isc_lock_conflict) || error.Names(isc_unique_key_violation) ||
-           error.Names(isc_no_dup);
-}
-
-std::string Quoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text) {
-        out += c;
-        if (c == '\'') out += '\'';
-    }
-    return out + "'";
+    return error.Category() == ErrorCategory::Conflict || error.Category() == ErrorCategory::Duplicate;
 }
 
 }  // namespace
@@ -59,7 +47,7 @@ NamedLock::NamedLock(Connection& connection, const std::string& table, const std
 void NamedLock::TryOnce(Connection& connection, const std::string& table, const std::string& name)
 {
     auto transaction = std::make_unique<HeldTransaction>(connection.Live());
-    const std::string text = "INSERT INTO " + table + " (Nome) VALUES (" + Quoted(name) + ")";
+    const std::string text = "INSERT INTO " + table + " (Nome) VALUES (" + base::Quoted(name, '\'') + ")";
     try {
         transaction->Execute(text, static_cast<unsigned>(connection.SqlDialect));
     } catch (const DatabaseError& error) {

@@ -29,7 +29,6 @@ void Query::SqlAdd(const std::string& line)
 
 void Query::SetStatement(std::initializer_list<std::string> lines)
 {
-    Close();
     SqlClear();
     for (const std::string& line : lines) SqlAdd(line);
 }

@@ -12,6 +12,11 @@
 
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
+#include "data/RunLocks.h"
+#include "data/WorkingSchema.h"
+#include "db/DatabaseError.h"
+#include "db/HeldTransaction.h"
+#include "db/OneTransaction.h"
 #include "base/Error.h"
 #include "TestBed.h"
 
@@ -405,24 +410,117 @@ TEST_F(DataModuleTest, SellerCodeDecidesWhichTablesAreKept) {
     }
 }
 
-TEST_F(DataModuleTest, TableThatCannotBeCreatedIsReportedAndNoneIsHalfMade) {
+TEST_F(DataModuleTest, NameHeldByAViewOrProcedureLeavesTheOtherFourMadeAndShowsTheColumnStatementsError) {
+    struct Case {
+        const char* holder;
+        const char* sql;
+    };
+    const std::vector<Case> cases = {
+        {"view", "CREATE VIEW ListaLancamentos14 (numerocli) AS SELECT 1 FROM RDB$DATABASE;"},
+        {"procedure",
+         "SET TERM ^ ;\nCREATE PROCEDURE ListaLancamentos14 RETURNS (x INTEGER) AS BEGIN x = 1; SUSPEND; END^\n"
+         "SET TERM ; ^"},
+    };
+    SetRunParameter("14|05/03/2022|INSERT");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        folder_ = testbed::ScratchDir();
+        CreateDatabases();
+        testbed::RunIsql(Working(), c.sql);
+        WriteEmbeddedConfig();
+        TMD md;
+        try {
+            md.DataModuleCreate();
+            ADD_FAILURE() << "no error";
+        } catch (const base::Error& e) {
+            // The statement that adds formapagto to the sales list names it;
+            // the engine's message says the statement failed on it.
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind("SQL Error: ", 0), 0u) << message;
+            EXPECT_NE(message.find("ALTER TABLE LISTALANCAMENTOS14"), std::string::npos) << message;
+        }
+        for (const char* table : {"ListaItens14", "CadClientesEnt14", "CadClientesComod14", "PendenciasCli14"})
+            EXPECT_FALSE(Columns(table).empty()) << table << " was not made";
+        EXPECT_NE(IndexFingerprint(Working()).find("IX_ITENS_VENDA_14 ON LISTAITENS14"), std::string::npos)
+            << "a table made is indexed as well";
+    }
+}
+
+// What the upkeep and the locks decide by: the engine's codes read into a
+// category, and the SQLSTATE beside them.
+TEST_F(DataModuleTest, DatabaseErrorsTellTheirCategoryAndSqlState) {
     CreateDatabases();
-    // A procedure holds the sales list's name: its creation fails whatever
-    // the attempt, and the database's own message reaches the user.
-    testbed::RunIsql(Working(),
-                     "SET TERM ^ ;\nCREATE PROCEDURE ListaLancamentos12 RETURNS (x INTEGER) AS BEGIN x = 1; SUSPEND; END^\n"
-                     "SET TERM ; ^");
+    testbed::RunIsql(Working(), "INSERT INTO QuivoraTravas (Nome) VALUES ('TAKEN');");
+    db::Connection holder, other;
+    Attach(holder, Working());
+    Attach(other, Working());
+    db::HeldTransaction holding(holder.Live());  // never committed
+    holding.Execute("UPDATE QuivoraTravas SET Nome = 'HELD' WHERE Nome = 'TAKEN'", 3);
+    struct Case {
+        const char* statement;
+        db::ErrorCategory category;
+        const char* sqlState;
+    };
+    const std::vector<Case> cases = {
+        {"SELECT x FROM NoSuchTable", db::ErrorCategory::ObjectUnusable, "42S02"},
+        {"SELECT NoSuchColumn FROM QuivoraTravas", db::ErrorCategory::ObjectUnusable, "42S22"},
+        {"INSERT INTO QuivoraTravas (Nome) VALUES ('TAKEN')", db::ErrorCategory::Duplicate, "23000"},
+        {"DELETE FROM QuivoraTravas WHERE Nome = 'TAKEN'", db::ErrorCategory::Conflict, "40001"},
+        {"INSERT INTO QuivoraTravas (Nome) VALUES (CAST('x' AS INTEGER))", db::ErrorCategory::Other, "22018"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        try {
+            db::RunInOneTransaction(other, {c.statement});
+            ADD_FAILURE() << "no error";
+        } catch (const db::DatabaseError& e) {
+            EXPECT_EQ(e.Category(), c.category) << e.what();
+            EXPECT_EQ(e.SqlState(), c.sqlState) << e.what();
+        }
+    }
+}
+
+// A second attachment of the working database is made to look at its
+// tables; it must be made as the first one was, not with defaults.
+TEST_F(DataModuleTest, TablesAreLookedAtWithEveryOneOfTheWorkingConnectionsSettings) {
+    CreateDatabases();
     WriteEmbeddedConfig();
     TMD md;
+    md.DataModuleCreate();
+    db::RunInOneTransaction(md.ZConnection2, {"DROP TABLE CadClientesComod12"});
+    // Not used by the attachment already made; only a new one can show it.
+    md.ZConnection2.ClientCodepage = "NO_SUCH_CHARSET";
     try {
-        md.DataModuleCreate();
-        ADD_FAILURE() << "no error";
-    } catch (const base::Error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("SQL Error: ", 0), 0u) << e.what();
-        EXPECT_NE(std::string(e.what()).find("LISTALANCAMENTOS12"), std::string::npos) << e.what();
+        KeepWorkingSchema(md);
+        ADD_FAILURE() << "the tables were looked at with another character set";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("NO_SUCH_CHARSET"), std::string::npos) << e.what();
     }
-    // The five are made together or not at all.
-    EXPECT_TRUE(Columns("ListaItens12").empty());
+    EXPECT_TRUE(Columns("CadClientesComod12").empty()) << "nothing is made before the tables were looked at";
+}
+
+// A complete site is only read: a run of it goes on while another run holds
+// the schema lock, and the next change still waits for it.
+TEST_F(DataModuleTest, CompleteSiteDoesNotWaitForTheSchemaLock) {
+    CreateDatabases();
+    WriteEmbeddedConfig();
+    Start();
+    setenv("QUIVORA_LOCK_TIMEOUT", "0", 1);
+    {
+        db::Connection holder;
+        const std::unique_ptr<db::NamedLock> schemaLock = LockSchema(Attach(holder, Working()));
+        {
+            TMD complete;
+            EXPECT_NO_THROW(complete.DataModuleCreate());
+        }
+        // One index missing is a change: it waits, and here gives up.
+        db::RunInOneTransaction(holder, {"DROP INDEX IX_PEND_VENDA_12"});
+        TMD incomplete;
+        EXPECT_THROW(incomplete.DataModuleCreate(), db::LockTimeout);
+    }
+    unsetenv("QUIVORA_LOCK_TIMEOUT");
+    Start();
+    EXPECT_EQ(WithoutIds(IndexFingerprint(Working())), IndexesOf12);
 }
 
 }  // namespace

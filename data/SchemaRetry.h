@@ -1,0 +1,42 @@
+#pragma once
+// How the upkeep tries a schema change again. Another program (a run of an
+// older release, a tool) may change the schema at the same moment; the
+// engine then reports a conflict or a name taken, and the change succeeds,
+// or is no longer needed, when tried again. Any other failure is told at
+// once: trying again only buries it under what the failed attempt left.
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "db/DatabaseError.h"
+
+inline bool WorthRetrying(const db::DatabaseError& error) {
+    return error.Category() == db::ErrorCategory::Conflict || error.Category() == db::ErrorCategory::Duplicate;
+}
+
+// The first attempt's error first, the last one's after it when it says
+// something else: a disk that filled up in the first attempt shows as a
+// duplicate key in the next, and the user must read the cause.
+inline db::DatabaseError FirstAndLast(const db::DatabaseError& first, const db::DatabaseError& last) {
+    const std::string firstText = first.what(), lastText = last.what();
+    return db::DatabaseError(firstText == lastText ? firstText : firstText + "\n" + lastText, first);
+}
+
+// Runs attempt until it returns; each call must look at the schema afresh.
+template <typename Attempt>
+void WithRetries(Attempt attempt, int attempts = 5) {
+    std::optional<db::DatabaseError> first;
+    for (int n = 1;; ++n) {
+        try {
+            attempt();
+            return;
+        } catch (const db::DatabaseError& error) {
+            if (!first) first = error;
+            if (!WorthRetrying(error) || n >= attempts) {
+                if (n == 1) throw;
+                throw FirstAndLast(*first, error);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 * n));
+    }
+}

@@ -1,0 +1,49 @@
+#include "db/DatabaseError.h"
+
+#include <firebird/Interface.h>
+
+namespace db {
+
+namespace {
+
+bool NamesAny(const std::vector<long>& codes, std::initializer_list<long> wanted)
+{
+    for (long code : codes)
+        for (long w : wanted)
+            if (code == w) return true;
+    return false;
+}
+
+}  // namespace
+
+ErrorCategory Classify(const std::vector<long>& gdsCodes)
+{
+    // A conflict is often told after the statement's own error ("update
+    // conflicts with concurrent update", then "lock conflict on no wait
+    // transaction"), so every code counts, not only the first.
+    //   isc_lock_conflict 335544345, isc_deadlock 335544336,
+    //   isc_update_conflict 335544451, isc_lock_timeout 335544510,
+    //   isc_obj_in_use 335544453 (a schema change meets a table in use)
+    if (NamesAny(gdsCodes, {isc_lock_conflict, isc_deadlock, isc_update_conflict, isc_lock_timeout, isc_obj_in_use}))
+        return ErrorCategory::Conflict;
+    // A name or key taken already; in a schema change, usually by a twin
+    // change another attachment made at the same moment.
+    //   isc_unique_key_violation 335544665, isc_no_dup 335544349,
+    //   isc_dyn_dup_table 336068740 "Table @1 already exists",
+    //   isc_dyn_dup_index 336068859 "Index @1 already exists"
+    if (NamesAny(gdsCodes, {isc_unique_key_violation, isc_no_dup, isc_dyn_dup_table, isc_dyn_dup_index}))
+        return ErrorCategory::Duplicate;
+    // Only what the engine says about the object's definition: a table it
+    // does not know or cannot find by id, a column it does not know. A
+    // damaged page, an I/O error or missing rights never land here, so a
+    // table that merely failed to read is never taken for a broken one.
+    //   isc_dsql_relation_err 335544580 "Table unknown",
+    //   isc_relnotdef 335544395 "table @1 is not defined",
+    //   isc_dsql_field_err 335544578 "Column unknown",
+    //   isc_fldnotdef 335544396 "column @1 is not defined in table @2"
+    if (NamesAny(gdsCodes, {isc_dsql_relation_err, isc_relnotdef, isc_dsql_field_err, isc_fldnotdef}))
+        return ErrorCategory::ObjectUnusable;
+    return ErrorCategory::Other;
+}
+
+}  // namespace db
