@@ -1,9 +1,11 @@
 #pragma once
 // How the upkeep tries a schema change again. Another program (a run of an
-// older release, a tool) may change the schema at the same moment; the
-// engine then reports a conflict or a name taken, and the change succeeds,
-// or is no longer needed, when tried again. Any other failure is told at
-// once: trying again only buries it under what the failed attempt left.
+// older release, a tool) may change the schema at the same moment, and a
+// table made right after the repair of a dead run's leftovers can come out
+// without its columns; the next attempt looks at the tables afresh and
+// repairs what it finds. A fault of the database or its host (I/O, a
+// damaged page, rights, a lost connection) is told at once: trying again
+// cures nothing and buries it under what the failed attempt left.
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -11,7 +13,7 @@
 #include "db/DatabaseError.h"
 
 inline bool WorthRetrying(const db::DatabaseError& error) {
-    return error.Category() == db::ErrorCategory::Conflict || error.Category() == db::ErrorCategory::Duplicate;
+    return error.Category() != db::ErrorCategory::Fault;
 }
 
 // The first attempt's error first, the last one's after it when it says

@@ -136,14 +136,26 @@ bool NothingToDo(TMD& md, const std::string& seller) {
 // The tables are looked at from an attachment of their own, closed before
 // anything changes: a statement that merely tried a broken table keeps it
 // "in use" for the attachment that tried it, and the drop would fail.
-std::vector<TableState> Inspect(const db::Connection& working, const std::string& seller) {
+// A table this upkeep made a moment ago holds nobody's rows: when the
+// engine cannot read it at all (a table made right after the repair of a
+// dead run's leftovers can come out so), it is made again. Any other table
+// that fails to read is left as it is.
+std::vector<TableState> Inspect(const db::Connection& working, const std::string& seller,
+                                const std::vector<std::string>& madeHere) {
     db::Connection probe;
     static_cast<db::ConnectionSettings&>(probe) = working;
     std::vector<TableState> states;
     {
         db::Query query(probe);
-        for (const TableDefinition& definition : Definitions())
-            states.push_back(InspectTable(query, definition.baseName + seller, CreatedColumns(definition)));
+        for (const TableDefinition& definition : Definitions()) {
+            const std::string table = definition.baseName + seller;
+            try {
+                states.push_back(InspectTable(query, table, CreatedColumns(definition)));
+            } catch (const db::DatabaseError&) {
+                if (!base::HoldsText(madeHere, table)) throw;
+                states.push_back(TableState::Unusable);
+            }
+        }
     }
     probe.Disconnect();
     return states;
@@ -151,10 +163,10 @@ std::vector<TableState> Inspect(const db::Connection& working, const std::string
 
 // The catalogue first, in the run's own attachment: tables it shows whole
 // cost no attachment and no trial.
-std::vector<TableState> States(TMD& md, const std::string& seller) {
+std::vector<TableState> States(TMD& md, const std::string& seller, const std::vector<std::string>& madeHere) {
     for (const TableDefinition& definition : Definitions())
         if (!CatalogueShowsWhole(md.Query1_TMP, definition.baseName + seller, CreatedColumns(definition)))
-            return Inspect(md.ZConnection2, seller);
+            return Inspect(md.ZConnection2, seller, madeHere);
     return std::vector<TableState>(Definitions().size(), TableState::Usable);
 }
 
@@ -165,28 +177,31 @@ db::DatabaseError AfterEarlier(const std::optional<db::DatabaseError>& earlier, 
     return db::DatabaseError(std::string(earlier->what()) + "\n" + later.what(), *earlier);
 }
 
-void UpkeepPass(TMD& md, const std::string& seller) {
+// madeHere: the tables earlier passes of this upkeep made, for the next.
+void UpkeepPass(TMD& md, const std::string& seller, std::vector<std::string>& madeHere) {
     std::vector<std::string> ready;  // base names of tables usable after this pass
-    // A table that cannot be made (its name held by a view or a procedure,
-    // a name too long, missing rights) does not stop the others: each is
-    // made in a transaction of its own, and the first failure is told once
-    // the rest is done.
+    // Each table is made in a transaction of its own: one that cannot be
+    // made (its name held by a view or a procedure, a name too long) does
+    // not stop the others, and the first failure is told once the rest is
+    // done.
     std::optional<db::DatabaseError> creationFailure;
-    const std::vector<TableState> states = States(md, seller);
+    const std::vector<TableState> states = States(md, seller, madeHere);
+    // Every drop before any creation, as they always were.
+    for (std::size_t i = 0; i < Definitions().size(); ++i)
+        if (states[i] == TableState::Unusable)
+            db::RunInOneTransaction(md.ZConnection2, {"DROP TABLE " + (Definitions()[i].baseName + seller)});
     for (std::size_t i = 0; i < Definitions().size(); ++i) {
         const TableDefinition& definition = Definitions()[i];
-        const std::string table = definition.baseName + seller;
         switch (states[i]) {
             case TableState::Usable:
                 ready.push_back(definition.baseName);
                 break;
             case TableState::Unusable:
-                db::RunInOneTransaction(md.ZConnection2, {"DROP TABLE " + table});
-                [[fallthrough]];
             case TableState::Missing:
                 try {
                     db::RunInOneTransaction(md.ZConnection2, {CreationText(definition, seller)});
                     ready.push_back(definition.baseName);
+                    madeHere.push_back(definition.baseName + seller);
                 } catch (const db::DatabaseError& error) {
                     if (!creationFailure) creationFailure = error;
                 }
@@ -199,8 +214,20 @@ void UpkeepPass(TMD& md, const std::string& seller) {
         }
     }
 
-    // Before the column upkeep, which fails when the sales list could not be
-    // made: the tables that were made are then whole, indexes included.
+    // The column statements before the indexes, as they always were.
+    std::optional<db::DatabaseError> failure = creationFailure;
+    try {
+        const std::vector<std::string> columns = md.ZConnection2.GetColumnNames("ListaLancamentos" + seller);
+        for (const AddedColumn& column : Added)
+            if (!base::HoldsText(columns, column.name))
+                db::RunInOneTransaction(md.ZConnection2, {"Alter Table listalancamentos" + seller + " ADD " +
+                                                          column.name + " " + column.type});
+    } catch (const db::DatabaseError& error) {
+        // It fails when the sales list could not be made; the tables that
+        // were made still get their indexes.
+        failure = AfterEarlier(creationFailure, error);
+    }
+
     std::vector<std::string> indexes;
     for (const IndexDefinition& index : Indexes) {
         const std::string name = index.prefix + seller;
@@ -211,21 +238,10 @@ void UpkeepPass(TMD& md, const std::string& seller) {
         try {
             db::RunInOneTransaction(md.ZConnection2, indexes);
         } catch (const db::DatabaseError& error) {
-            throw AfterEarlier(creationFailure, error);
+            throw AfterEarlier(failure, error);
         }
     }
-
-    try {
-        const std::vector<std::string> columns = md.ZConnection2.GetColumnNames("ListaLancamentos" + seller);
-        for (const AddedColumn& column : Added)
-            if (!base::HoldsText(columns, column.name))
-                db::RunInOneTransaction(md.ZConnection2, {"Alter Table listalancamentos" + seller + " ADD " +
-                                                          column.name + " " + column.type});
-    } catch (const db::DatabaseError& error) {
-        throw AfterEarlier(creationFailure, error);
-    }
-
-    if (creationFailure) throw *creationFailure;
+    if (failure) throw *failure;
 }
 
 }  // namespace
@@ -237,7 +253,8 @@ void KeepWorkingSchema(TMD& md) {
             const std::unique_ptr<db::NamedLock> schemaLock = LockSchema(md.ZConnection2);
             // Looked at again under the lock: the run that held it may have
             // made the very tables this one found missing.
-            WithRetries([&] { UpkeepPass(md, seller); });
+            std::vector<std::string> madeHere;
+            WithRetries([&] { UpkeepPass(md, seller, madeHere); });
         }
     }
     md.Query1_TMP.SqlClear();

@@ -18,6 +18,15 @@ bool NamesAny(const std::vector<long>& codes, std::initializer_list<long> wanted
 
 ErrorCategory Classify(const std::vector<long>& gdsCodes)
 {
+    // First, since such a report may go on with the error of the statement
+    // it broke off.
+    //   isc_io_error 335544344, isc_db_corrupt 335544335, isc_bug_check 335544333,
+    //   isc_no_priv 335544352, isc_shutdown 335544528, isc_att_shutdown 335544856,
+    //   isc_conn_lost 335544648, isc_network_error 335544721,
+    //   isc_net_read_err 335544726, isc_net_write_err 335544727
+    if (NamesAny(gdsCodes, {isc_io_error, isc_db_corrupt, isc_bug_check, isc_no_priv, isc_shutdown, isc_att_shutdown,
+                            isc_conn_lost, isc_network_error, isc_net_read_err, isc_net_write_err}))
+        return ErrorCategory::Fault;
     // A conflict is often told after the statement's own error ("update
     // conflicts with concurrent update", then "lock conflict on no wait
     // transaction"), so every code counts, not only the first.

@@ -12,8 +12,10 @@ namespace db {
 
 // What a caller may conclude from an error without reading its text.
 enum class ErrorCategory {
-    Other,           // anything else: corruption, I/O, rights, network, shutdown...
-    ObjectUnusable,  // the engine cannot use the named table or column: unknown, not defined, without format
+    Other,           // anything not below
+    Fault,           // the database or its host is in trouble (I/O, a damaged page, rights, a lost
+                     // connection): trying again cures nothing, and it says nothing about a table's shape
+    ObjectUnusable,  // the engine cannot use the named table or column: unknown, not defined
     Conflict,        // another transaction holds what this one asked for; trying again later may succeed
     Duplicate,       // a unique key already holds the value
 };

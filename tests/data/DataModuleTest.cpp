@@ -451,15 +451,17 @@ TEST_F(DataModuleTest, NameHeldByAViewOrProcedureLeavesTheOtherFourMadeAndShowsT
 TEST_F(DataModuleTest, DatabaseErrorsTellTheirCategoryAndSqlState) {
     CreateDatabases();
     testbed::RunIsql(Working(), "INSERT INTO QuivoraTravas (Nome) VALUES ('TAKEN');");
-    db::Connection holder, other;
+    db::Connection holder, other, nobody;
     Attach(holder, Working());
     Attach(other, Working());
+    Attach(nobody, Working()).User = "NOBODY";  // embedded, any name attaches
     db::HeldTransaction holding(holder.Live());  // never committed
     holding.Execute("UPDATE QuivoraTravas SET Nome = 'HELD' WHERE Nome = 'TAKEN'", 3);
     struct Case {
         const char* statement;
         db::ErrorCategory category;
         const char* sqlState;
+        db::Connection* by = nullptr;
     };
     const std::vector<Case> cases = {
         {"SELECT x FROM NoSuchTable", db::ErrorCategory::ObjectUnusable, "42S02"},
@@ -467,11 +469,12 @@ TEST_F(DataModuleTest, DatabaseErrorsTellTheirCategoryAndSqlState) {
         {"INSERT INTO QuivoraTravas (Nome) VALUES ('TAKEN')", db::ErrorCategory::Duplicate, "23000"},
         {"DELETE FROM QuivoraTravas WHERE Nome = 'TAKEN'", db::ErrorCategory::Conflict, "40001"},
         {"INSERT INTO QuivoraTravas (Nome) VALUES (CAST('x' AS INTEGER))", db::ErrorCategory::Other, "22018"},
+        {"DELETE FROM QuivoraTravas", db::ErrorCategory::Fault, "28000", &nobody},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
         try {
-            db::RunInOneTransaction(other, {c.statement});
+            db::RunInOneTransaction(c.by ? *c.by : other, {c.statement});
             ADD_FAILURE() << "no error";
         } catch (const db::DatabaseError& e) {
             EXPECT_EQ(e.Category(), c.category) << e.what();

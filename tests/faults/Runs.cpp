@@ -43,11 +43,20 @@ StartedRun::StartedRun(const e2e::Workspace& workspace, const std::string& runPa
                        const std::vector<std::string>& extraEnv) {
     static std::atomic<int> runs{0};
     errFile_ = workspace.Folder() + "/run-" + std::to_string(runs++) + ".stderr";
+    std::vector<std::string> extras = {"QUIVORA_HEADLESS=1",
+                                       "QUIVORA_CONFIG=" + workspace.Folder() + "/ConnectionDefs_Darvex.ini"};
+    extras.insert(extras.end(), extraEnv.begin(), extraEnv.end());
+    // A variable given here replaces the inherited one: the first of two
+    // entries of the same name is the one a program reads.
+    const auto given = [&](const std::string& entry) {
+        for (const std::string& extra : extras)
+            if (extra.compare(0, extra.find('=') + 1, entry, 0, extra.find('=') + 1) == 0) return true;
+        return false;
+    };
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back("QUIVORA_HEADLESS=1");
-    env.push_back("QUIVORA_CONFIG=" + workspace.Folder() + "/ConnectionDefs_Darvex.ini");
-    for (const std::string& extra : extraEnv) env.push_back(extra);
+    for (char** e = environ; *e; ++e)
+        if (!given(*e)) env.emplace_back(*e);
+    env.insert(env.end(), extras.begin(), extras.end());
     std::vector<char*> envp;
     for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
