@@ -26,50 +26,11 @@ std::string JoinStatusLines(const std::string& text)
     return out;
 }
 
-// What the client writes in place of a message it cannot find: its message
-// file is missing (or is of another version), and every text it formats,
-// the SQL error's description first of all, becomes this.
+// What the client writes in place of a text it cannot find in its message
+// file, or when the file is missing.
 constexpr std::string_view Unformatted = "can't format message ";
 
 bool IsUnformatted(const std::string& text) { return text.find(Unformatted) != std::string::npos; }
-
-// The codes of the status, which the client can always give, with the
-// texts that came with them (a file name, a host): "gds 335544344
-// (open, /data/x.fdb); gds 335544734".
-std::string CodesOf(const ISC_STATUS* vector)
-{
-    std::string out;
-    std::string args;
-    auto flush = [&] {
-        if (!args.empty()) out += " (" + args + ")";
-        args.clear();
-    };
-    for (const ISC_STATUS* p = vector; *p != isc_arg_end;) {
-        const ISC_STATUS kind = *p++;
-        if (kind == isc_arg_gds) {
-            flush();
-            if (!out.empty()) out += "; ";
-            out += "gds " + std::to_string(static_cast<long>(*p++));
-            continue;
-        }
-        std::string arg;
-        switch (kind) {
-        case isc_arg_cstring: {
-            const auto length = static_cast<std::size_t>(*p++);
-            arg.assign(reinterpret_cast<const char*>(*p++), length);
-            break;
-        }
-        case isc_arg_string:
-        case isc_arg_interpreted: arg = reinterpret_cast<const char*>(*p++); break;
-        case isc_arg_sql_state: ++p; continue;
-        default: arg = std::to_string(static_cast<long>(*p++)); break;  // a number, a system error code
-        }
-        if (!args.empty()) args += ", ";
-        args += Latin1ToUtf8(arg);
-    }
-    flush();
-    return out;
-}
 
 // The line that tells the user why the database's words are missing, naming
 // the file the client looked for when it says so.
@@ -114,11 +75,10 @@ void Status::Throw()
         lib_.sqlInterprete(static_cast<short>(sqlCode), text, static_cast<short>(sizeof text));
         description = JoinStatusLines(Latin1ToUtf8(text));
     }
-    if (IsUnformatted(messages) || IsUnformatted(description)) {
-        const std::string clientText = IsUnformatted(messages) ? messages : description;
-        if (IsUnformatted(messages)) messages = CodesOf(vector);
-        description = "Código gds " + std::to_string(gds) + ".\n" + MissingMessageFile(clientText);
-    }
+    // The client's own table still gives the server's messages; the SQL
+    // error's description is read from the file alone.
+    if (IsUnformatted(description))
+        description = "Código gds " + std::to_string(gds) + ".\n" + MissingMessageFile(description);
     throw DatabaseError("SQL Error: " + messages + ". Error Code: " + std::to_string(sqlCode) + ". " + description,
                         std::string(statementText_), sqlCode, gds, std::move(allGds));
 }
