@@ -172,10 +172,9 @@ Dataset::Dataset(Connection& connection) : impl_(std::make_unique<Impl>()), conn
 
 Dataset::~Dataset() = default;
 
-const InParam& Dataset::SelectParameter(int) const
+std::vector<InParam> Dataset::SelectParameters(const std::vector<int>& markerParameter) const
 {
-    static const InParam Unbound{};
-    return Unbound;
+    return ParameterList().InMarkerOrder(markerParameter);
 }
 
 bool Dataset::Active() const { return impl_->state != DatasetState::Inactive; }
@@ -200,9 +199,7 @@ void Dataset::Open()
     const std::string& text = SelectText();
     const std::shared_ptr<PreparedStatement> statement = connection_.Live().Prepare(text);
     if (!statement->ReturnsRows()) throw base::Error("Can not open a Resultset: the statement returns no rows");
-    std::vector<InParam> params;
-    params.reserve(statement->MarkerParameter().size());
-    for (int index : statement->MarkerParameter()) params.push_back(SelectParameter(index));
+    const std::vector<InParam> params = SelectParameters(statement->MarkerParameter());
 
     // A reopen of the same statement keeps its fields and their lookup.
     const bool sameSource = d.source.lock() == statement && !d.fields.empty();

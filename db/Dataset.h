@@ -73,8 +73,9 @@ public:
 protected:
     // The statement that fills the dataset when it opens (UTF-8, :ParN markers).
     virtual const std::string& SelectText() const = 0;
-    // The value bound to parameter index of that statement.
-    virtual const InParam& SelectParameter(int index) const;
+    // The values bound to that statement, one per marker (markerParameter
+    // gives each marker's parameter index); refuses unbound and extra ones.
+    virtual std::vector<InParam> SelectParameters(const std::vector<int>& markerParameter) const;
 
 private:
     struct Impl;

@@ -26,6 +26,26 @@ std::string JoinStatusLines(const std::string& text)
     return out;
 }
 
+// What the client writes in place of a text it cannot find in its message
+// file, or when the file is missing.
+constexpr std::string_view Unformatted = "can't format message ";
+
+bool IsUnformatted(const std::string& text) { return text.find(Unformatted) != std::string::npos; }
+
+// The line that tells the user why the database's words are missing, naming
+// the file the client looked for when it says so.
+std::string MissingMessageFile(const std::string& clientText)
+{
+    constexpr std::string_view File = "message file ";
+    const std::size_t file = clientText.find(File);
+    const std::size_t to = file == std::string::npos ? file : clientText.find(" not found", file + File.size());
+    if (to == std::string::npos)
+        return "O arquivo de mensagens do cliente Firebird (firebird.msg) não tem o texto deste erro.";
+    const std::size_t from = file + File.size();
+    return "O arquivo de mensagens do cliente Firebird (firebird.msg) não foi encontrado: " +
+           clientText.substr(from, to - from) + ".";
+}
+
 }  // namespace
 
 void Status::Throw()
@@ -57,6 +77,10 @@ void Status::Throw()
     }
     char sqlState[6] = {};  // five characters and the end
     if (lib_.sqlState) lib_.sqlState(sqlState, vector);
+    // The client's own table still gives the server's messages; the SQL
+    // error's description is read from the file alone.
+    if (IsUnformatted(description))
+        description = "Código gds " + std::to_string(gds) + ".\n" + MissingMessageFile(description);
     throw DatabaseError("SQL Error: " + messages + ". Error Code: " + std::to_string(sqlCode) + ". " + description,
                         std::string(statementText_), sqlCode, gds, std::move(allGds), sqlState);
 }

@@ -285,19 +285,20 @@ void InputMessage::Build(const ClientLibrary& lib, std::string_view text)
     }
     types_ = wantTypes_;
     capacity_ = std::move(capacity);
-    ++builds_;
 }
 
 void InputMessage::Bind(const ClientLibrary& lib, const std::vector<InParam>& params, std::string_view text)
 {
     const auto count = static_cast<unsigned>(declaredText_.size());
+    if (params.size() != count)
+        throw base::Error("O comando espera " + std::to_string(count) + (count == 1 ? " parâmetro" : " parâmetros") +
+                          " e recebeu " + std::to_string(params.size()));
     if (count == 0) return;
-    static const InParam Unbound{};
     wantTypes_.resize(count);
     texts_.resize(count);
     bool fits = types_.size() == count;
     for (unsigned i = 0; i < count; ++i) {
-        const InParam& p = i < params.size() ? params[i] : Unbound;
+        const InParam& p = params[i];
         wantTypes_[i] = WireType(p);
         if (const auto* s = std::get_if<std::string>(&p.value)) texts_[i] = Utf8ToLatin1(*s);
         else texts_[i].clear();
@@ -309,7 +310,7 @@ void InputMessage::Bind(const ClientLibrary& lib, const std::vector<InParam>& pa
 
     unsigned char* b = buffer_.data();
     for (unsigned i = 0; i < count; ++i) {
-        const Value& value = i < params.size() ? params[i].value : Unbound.value;
+        const Value& value = params[i].value;
         const unsigned offset = offsets_[i];
         const bool isNull = std::holds_alternative<std::monostate>(value);
         Put<ISC_SHORT>(b, nullOffsets_[i], isNull ? -1 : 0);

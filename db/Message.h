@@ -71,12 +71,11 @@ bool WholeNumberOf(const Value& v, std::int64_t& out);
 class InputMessage {
 public:
     // declaredText: per parameter, the bytes the statement expects when it
-    // expects text, else 0.
+    // expects text, else 0. Bind takes exactly one value per parameter.
     explicit InputMessage(std::vector<unsigned> declaredText = {}) : declaredText_(std::move(declaredText)) {}
     void Bind(const ClientLibrary& lib, const std::vector<InParam>& params, std::string_view text);
     Firebird::IMessageMetadata* Meta() const { return meta_.get(); }
     unsigned char* Data() { return buffer_.empty() ? nullptr : buffer_.data(); }
-    unsigned Builds() const { return builds_; }
 
 private:
     void Build(const ClientLibrary& lib, std::string_view text);
@@ -91,7 +90,6 @@ private:
     std::vector<unsigned> nullOffsets_;
     std::vector<unsigned> wantTypes_;  // scratch of one Bind
     std::vector<std::string> texts_;   // scratch of one Bind: LATIN1 texts
-    unsigned builds_ = 0;
 };
 
 }  // namespace db

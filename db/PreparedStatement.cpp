@@ -1,7 +1,9 @@
 #include "db/PreparedStatement.h"
 
 #include "db/Attachment.h"
+#include "base/Error.h"
 #include "db/Connection.h"
+#include "db/DatabaseError.h"
 #include "db/Latin1.h"
 #include "db/SqlParameters.h"
 
@@ -26,21 +28,39 @@ std::string ReadBlob(Attachment& att, ISC_QUAD id, std::string_view text)
     return data;
 }
 
+bool SameColumns(const std::vector<ColumnInfo>& a, const std::vector<OutColumn>& la, const std::vector<ColumnInfo>& b,
+                 const std::vector<OutColumn>& lb)
+{
+    if (a.size() != b.size() || la.size() != lb.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].name != b[i].name || a[i].type != b[i].type || a[i].size != b[i].size) return false;
+    for (std::size_t i = 0; i < la.size(); ++i)
+        if (la[i].type != lb[i].type || la[i].subType != lb[i].subType || la[i].length != lb[i].length ||
+            la[i].scale != lb[i].scale || la[i].offset != lb[i].offset || la[i].nullOffset != lb[i].nullOffset)
+            return false;
+    return true;
+}
+
 }  // namespace
 
-PreparedStatement::PreparedStatement(Attachment& att, const std::string& text, int dialect) : att_(att), text_(text)
+PreparedStatement::PreparedStatement(Attachment& att, const std::string& text, int dialect)
+    : att_(att), text_(text), dialect_(dialect)
 {
     TranslatedStatement translated = TranslateParameters(text);
     markerParameter_ = std::move(translated.markerParameter);
-    const std::string latin1 = Utf8ToLatin1(translated.text);
+    serverText_ = Utf8ToLatin1(translated.text);
+    PrepareOnServer();
+}
 
-    const ClientLibrary& lib = att.Lib();
+void PreparedStatement::PrepareOnServer()
+{
+    const ClientLibrary& lib = att_.Lib();
     Status st(lib, text_);
-    Firebird::ITransaction* tra = att.Transaction();
+    Firebird::ITransaction* tra = att_.Transaction();
     statement_ = Owned<Firebird::IStatement>(
-        lib, att.Raw()->prepare(&st, tra, 0, latin1.c_str(), static_cast<unsigned>(dialect),
-                                Firebird::IStatement::PREPARE_PREFETCH_METADATA));
-    ++att.Counters().prepares;
+        lib, att_.Raw()->prepare(&st, tra, 0, serverText_.c_str(), static_cast<unsigned>(dialect_),
+                                 Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+    ++att_.Counters().prepares;
 
     const unsigned type = statement_->getType(&st);
     returnsRows_ = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
@@ -59,8 +79,44 @@ PreparedStatement::PreparedStatement(Attachment& att, const std::string& text, i
     if (!columns_.empty()) outBuffer_.assign(output_->getMessageLength(&st), 0);
 }
 
+void PreparedStatement::Forget()
+{
+    statement_.Drop();
+    forgotten_ = true;
+}
+
+void PreparedStatement::PrepareAgain()
+{
+    // Datasets keep the layout they opened with, so the statement must come
+    // back as it was.
+    const std::vector<ColumnInfo> columns = columns_;
+    const std::vector<OutColumn> layout = layout_;
+    PrepareOnServer();
+    forgotten_ = false;
+    if (!SameColumns(columns, layout, columns_, layout_))
+        throw base::Error("As colunas do comando mudaram desde que ele foi preparado; abra-o de novo");
+}
+
+Firebird::IResultSet* PreparedStatement::OpenCursor(Status& st)
+{
+    if (forgotten_) PrepareAgain();
+    try {
+        return statement_->openCursor(&st, att_.Transaction(), input_.Meta(), input_.Data(), output_.get(), 0);
+    } catch (const DatabaseError& e) {
+        if (!e.Names(isc_dsql_cursor_open_err)) throw;
+    }
+    // The server still holds a cursor of this statement that we closed on
+    // our side, from a fetch that failed when the connection went down:
+    // what the user must read is the state of the connection, which a new
+    // prepare reports, and not this leftover.
+    Forget();
+    PrepareAgain();
+    return statement_->openCursor(&st, att_.Transaction(), input_.Meta(), input_.Data(), output_.get(), 0);
+}
+
 unsigned long long PreparedStatement::Execute(const std::vector<InParam>& params, std::vector<Value>* returning)
 {
+    if (forgotten_) PrepareAgain();
     const ClientLibrary& lib = att_.Lib();
     Status st(lib, text_);
     input_.Bind(lib, params, text_);
@@ -80,9 +136,20 @@ void PreparedStatement::FetchAll(const std::vector<InParam>& params,
     Status st(lib, text_);
     input_.Bind(lib, params, text_);
     ++att_.Counters().executions;
-    Owned<Firebird::IResultSet> cursor(
-        lib, statement_->openCursor(&st, att_.Transaction(), input_.Meta(), input_.Data(), output_.get(), 0));
-    while (cursor->fetchNext(&st, outBuffer_.data()) == Firebird::IStatus::RESULT_OK) sink(outBuffer_.data());
+    Owned<Firebird::IResultSet> cursor(lib, OpenCursor(st));
+    try {
+        while (cursor->fetchNext(&st, outBuffer_.data()) == Firebird::IStatus::RESULT_OK) sink(outBuffer_.data());
+    } catch (...) {
+        // A cursor the server could not be told to close stays open there
+        // and would refuse the next open of this statement with a message
+        // that hides why the fetch failed.
+        try {
+            cursor.Close(text_);
+        } catch (...) {
+            Forget();
+        }
+        throw;
+    }
     cursor.Close(text_);
 }
 

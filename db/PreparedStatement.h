@@ -42,12 +42,23 @@ public:
     std::vector<Value> DecodeAll(const unsigned char* message) const;
 
 private:
+    // Prepares the text on the server and reads what it takes and gives.
+    void PrepareOnServer();
+    // After a cursor the server may still hold: the statement goes, and the
+    // next use prepares it afresh.
+    void Forget();
+    void PrepareAgain();
+    Firebird::IResultSet* OpenCursor(Status& st);
+
     Attachment& att_;
     std::string text_;
+    std::string serverText_;  // markers replaced, in LATIN1
+    int dialect_;
     std::vector<int> markerParameter_;
     Owned<Firebird::IStatement> statement_;
     bool returnsRows_ = false;
     bool isDdl_ = false;
+    bool forgotten_ = false;
     InputMessage input_;
     Ref<Firebird::IMessageMetadata> output_;
     std::vector<ColumnInfo> columns_;

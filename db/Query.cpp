@@ -45,7 +45,10 @@ void Query::ParamAsDateTime(int index, const base::DateTime& value)
     params_->Set(index, InParam{value, ColumnType::Timestamp});
 }
 
-const InParam& Query::SelectParameter(int index) const { return params_->At(index); }
+std::vector<InParam> Query::SelectParameters(const std::vector<int>& markerParameter) const
+{
+    return params_->InMarkerOrder(markerParameter);
+}
 
 void Query::ExecSql() { RunStatement(GetConnection().Live(), text_, *params_); }
 

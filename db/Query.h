@@ -33,7 +33,7 @@ public:
 
 protected:
     const std::string& SelectText() const override { return text_; }
-    const InParam& SelectParameter(int index) const override;
+    std::vector<InParam> SelectParameters(const std::vector<int>& markerParameter) const override;
 
 private:
     std::string text_;  // the lines so far, joined
