@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <string_view>
 
 #include "base/Text.h"
 
@@ -27,9 +26,8 @@ std::string LowerText(const std::string& text) {
 
 std::size_t FirstCharacterLength(const std::string& text) {
     if (text.empty()) return 0;
-    const auto c = static_cast<unsigned char>(text[0]);
-    std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    return std::min(length, text.size());
+    char32_t codePoint;
+    return std::max<std::size_t>(1, base::Utf8Sequence(text, 0, codePoint));
 }
 
 }  // namespace
@@ -44,46 +42,10 @@ std::string ApplicationTitle(const std::string& programPath) {
 }
 
 std::string WithFullStop(const std::string& message) {
-    std::string shown = VisibleControls(message);
+    std::string shown = base::EscapeControls(message, base::LineBreaks::Kept);
     if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
         shown += '.';
     return shown;
-}
-
-std::string VisibleControls(const std::string& text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    const auto escape = [&](unsigned char c) {
-        out += "\\x";
-        out += hex[c >> 4];
-        out += hex[c & 0xF];
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            if ((c < 0x20 && c != '\r' && c != '\n') || c == 0x7F) escape(c);
-            else out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        const std::size_t length = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        const std::string_view sequence = std::string_view(text).substr(i, length);
-        // U+0080..U+009F, C2 80..C2 9F: C1 controls such as CSI (U+009B).
-        const bool c1 = c == 0xC2 && sequence.size() == 2 && static_cast<unsigned char>(sequence[1]) < 0xA0;
-        if (!base::IsValidUtf8(sequence)) {
-            escape(c);
-            ++i;
-        } else {
-            if (c1) {
-                for (char b : sequence) escape(static_cast<unsigned char>(b));
-            } else {
-                out += sequence;
-            }
-            i += length;
-        }
-    }
-    return out;
 }
 
 std::string InnermostMessage(const std::exception_ptr& error) {
@@ -96,5 +58,5 @@ std::string InnermostMessage(const std::exception_ptr& error) {
         return e.what();
     } catch (...) {
     }
-    return "Unknown error";
+    return "Erro desconhecido";
 }

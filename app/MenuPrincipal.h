@@ -3,6 +3,7 @@
 // handler runs the action of the run parameter.
 #include <exception>
 #include <functional>
+#include <string>
 
 #include "ui/Application.h"
 
@@ -17,9 +18,15 @@ public:
 
     void FormShow();
 
+    // Why the run parameter was refused: an action asked for a seller code
+    // that cannot name a table. Empty when it was not refused.
+    const std::string& Refusal() const { return refusal_; }
+
 private:
     ui::Application& application_;
     ErrorHandler onError_;
+    std::string refusal_;
 };
 
-extern TMenuPrincipalForm1* MenuPrincipalForm1;
+// The text of a refusal of the seller code, for the caller and the run log.
+std::string RefusalText(const std::string& sellerCode);

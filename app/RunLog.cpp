@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/Text.h"
 #include "data/IniFile.h"
 #include "data/ModuloDados.h"
 #include "ui/AppendFile.h"
@@ -9,38 +10,6 @@
 namespace {
 
 const char* runAction = "none";
-
-std::string Hex(const char* prefix, unsigned value, int digits) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%s%0*X", prefix, digits, value);
-    return buffer;
-}
-
-// Length of the well-formed UTF-8 sequence at text[i], and its code point;
-// 0 when the bytes there are not one.
-std::size_t Utf8Sequence(std::string_view text, std::size_t i, unsigned& codePoint) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    unsigned minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, minimum = 0x80, codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, minimum = 0x800, codePoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, minimum = 0x10000, codePoint = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
-    return length;
-}
-
 
 std::string LocalTime(const base::DateTime& when) {
     const base::CivilDate date = when.Date();
@@ -69,9 +38,12 @@ std::string RowsField(const std::vector<generation::TableRows>& rows) {
     return Joined(tables, "; ");
 }
 
-// Every box the run showed, in order: a start-up error and the action's own.
-std::string OutcomeField(const std::vector<std::string>& errors) {
-    return errors.empty() ? "ok" : Joined(errors, " | ");
+// Every box the run showed, in order (a start-up error and the action's own),
+// then why the run parameter was refused.
+std::string OutcomeField(const RunRecord& record) {
+    std::vector<std::string> told = record.errors;
+    if (!record.refusal.empty()) told.push_back(record.refusal);
+    return told.empty() ? "ok" : Joined(told, " | ");
 }
 
 }  // namespace
@@ -82,46 +54,13 @@ const char* RunAction() { return runAction; }
 
 std::string RunLogPath() { return IniFile(ConfigurationPath()).ReadString("Quivora", "LogFile", ""); }
 
-std::string EscapeForLog(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            switch (c) {
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) out += Hex("\\x", c, 2);
-                else out.push_back(static_cast<char>(c));
-            }
-            ++i;
-            continue;
-        }
-        unsigned codePoint = 0;
-        const std::size_t length = Utf8Sequence(text, i, codePoint);
-        if (length == 0) {
-            out += Hex("\\x", c, 2);
-            ++i;
-        } else if (codePoint <= 0x9F || codePoint == 0x2028 || codePoint == 0x2029) {
-            // The C1 controls and the Unicode line and paragraph separators
-            // end a line for some readers.
-            out += Hex("\\u", codePoint, 4);
-            i += length;
-        } else {
-            out.append(text.substr(i, length));
-            i += length;
-        }
-    }
-    return out;
-}
+std::string EscapeForLog(std::string_view text) { return base::EscapeControls(text, base::LineBreaks::Escaped); }
 
 std::string RunLogLine(const RunRecord& record) {
     std::string line = LocalTime(record.started);
     line += '\t' + EscapeForLog(record.runParameter);
     line += '\t' + EscapeForLog(record.action);
-    line += '\t' + EscapeForLog(OutcomeField(record.errors));
+    line += '\t' + EscapeForLog(OutcomeField(record));
     line += '\t' + EscapeForLog(RowsField(record.rows));
     line += '\t' + std::to_string(record.milliseconds) + " ms\n";
     return line;

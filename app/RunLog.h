@@ -2,8 +2,8 @@
 // The run log, kept only when the configuration names a file: section
 // "Quivora", key "LogFile". Each run appends one UTF-8 line of tab-separated
 // fields: local date and time, run parameter, action (list, purge, none),
-// outcome ("ok" or the text of the error box), rows added and changed per
-// table, duration. Never a password, never a statement's text.
+// outcome ("ok", or the text of each error box and of a refusal), rows
+// added and changed per table, duration. Never a password, never a statement's text.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +17,7 @@ struct RunRecord {
     std::string runParameter;
     std::string action = "none";        // "list", "purge" or "none"
     std::vector<std::string> errors;    // the texts of the error boxes, in order
+    std::string refusal;                // why the run parameter was refused; empty if it was not
     std::vector<generation::TableRows> rows;
     std::int64_t milliseconds = 0;
 };
@@ -29,9 +30,8 @@ const char* RunAction();
 std::string RunLogPath();
 
 // Control characters and bytes that are not UTF-8 written as escapes (\t,
-// \n, \r, \xHH, \u0085), so outside text can neither end the line nor add a
-// field. Backslashes stay as they are: Windows paths in an error text read
-// as the box showed them.
+// \n, \r, \xHH), as the box writes them but for the line breaks, so outside
+// text can neither end the line nor add a field.
 std::string EscapeForLog(std::string_view text);
 
 // The line, with its line feed.

@@ -66,37 +66,79 @@ bool IsBlank(std::string_view text)
     return true;
 }
 
-bool IsValidUtf8(std::string_view text)
+std::size_t Utf8Sequence(std::string_view text, std::size_t at, char32_t& codePoint)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    }
+    std::size_t length;
+    char32_t value;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, value = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, value = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, value = lead & 0x07u;
+    } else {
+        return 0;  // continuation byte, C0/C1 overlong lead, F5..FF
+    }
+    if (text.size() - at < length) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned char next = byte(at + k);
+        if ((next & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (next & 0x3Fu);
+    }
+    static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    codePoint = value;
+    return length;
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    char32_t codePoint;
     for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = byte(i);
-        if (c < 0x80) {
+        const std::size_t length = Utf8Sequence(text, i, codePoint);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string EscapeControls(std::string_view text, LineBreaks lineBreaks)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const auto escapeBytes = [](std::string& out, std::string_view bytes) {
+        for (const char b : bytes) {
+            const auto c = static_cast<unsigned char>(b);
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = Utf8Sequence(text, i, c);
+        if (length == 0) {
+            escapeBytes(out, text.substr(i, 1));
             ++i;
             continue;
         }
-        int extra;
-        unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            if (c == 0xE0) low = 0xA0;        // overlong below U+0800
-            else if (c == 0xED) high = 0x9F;  // surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            if (c == 0xF0) low = 0x90;        // overlong below U+10000
-            else if (c == 0xF4) high = 0x8F;  // above U+10FFFF
-        } else {
-            return false;  // continuation byte, C0/C1 overlong lead, F5..FF
-        }
-        if (text.size() - i <= static_cast<std::size_t>(extra)) return false;
-        if (byte(i + 1) < low || byte(i + 1) > high) return false;
-        for (int k = 2; k <= extra; ++k)
-            if ((byte(i + static_cast<std::size_t>(k)) & 0xC0) != 0x80) return false;
-        i += static_cast<std::size_t>(extra) + 1;
+        const std::string_view sequence = text.substr(i, length);
+        i += length;
+        if ((c == '\r' || c == '\n') && lineBreaks == LineBreaks::Kept) out += sequence;
+        else if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) escapeBytes(out, sequence);
+        else out += sequence;
     }
-    return true;
+    return out;
 }
 
 std::string OneLine(std::string_view text)

@@ -83,6 +83,6 @@ bool IsTableNameSafe(const std::string& sellerCode) {
 
 std::string SellerSuffix() {
     std::string seller = SellerCode();
-    if (!IsTableNameSafe(seller)) throw base::Error("The seller code '" + seller + "' cannot name a table");
+    if (!IsTableNameSafe(seller)) throw base::Error("O código de vendedor '" + seller + "' não pode formar o nome de uma tabela");
     return seller;
 }

@@ -37,12 +37,19 @@ std::string FolderPart(const std::string& path) {
 // A failed step is reported with the database it was meant for; the cause
 // keeps its own message.
 template <typename Steps>
-void ConnectGuarded(db::Connection& connection, Steps steps) {
+void ConnectGuarded(db::Connection& connection, bool& failed, Steps steps) {
     try {
         steps();
     } catch (const base::Error& cause) {
+        failed = true;
         throw base::Error(ConnectionError + connection.Database + " - " + cause.what());
     }
+}
+
+void Configure(db::Connection& connection, const std::string& database, const IniFile& config) {
+    connection.Database = database;
+    connection.LibraryLocation = config.ReadString("FireBird", "LibraryLocation", "");
+    connection.HostName = config.ReadString("FireBird", "HostName", "");
 }
 
 }  // namespace
@@ -83,23 +90,26 @@ TMD::TMD()
 
 void TMD::DataModuleCreate() {
     const std::string path = ConfigurationPath();
-    if (!FileExists(path)) return;
+    if (!FileExists(path)) {
+        missingConfiguration_ = path;
+        return;
+    }
     {
         const IniFile config(path);
+        const std::string database = config.ReadString("FireBird", "Database", "");
+        // Both connections take the configured settings before either
+        // connects: whatever attaches later, on either one, goes where the
+        // configuration says and never to the settings from creation, whose
+        // error would name a cause that is not the cause.
+        Configure(ZConnection1, database, config);
+        Configure(ZConnection2, FolderPart(database) + "Quivora.FDB", config);
 
-        ConnectGuarded(ZConnection1, [&] {
+        ConnectGuarded(ZConnection1, connectionFailed_, [&] {
             ZConnection1.Disconnect();
-            ZConnection1.Database = config.ReadString("FireBird", "Database", "");
-            ZConnection1.LibraryLocation = config.ReadString("FireBird", "LibraryLocation", "");
-            ZConnection1.HostName = config.ReadString("FireBird", "HostName", "");
             ZConnection1.Connect();
         });
-
-        ConnectGuarded(ZConnection2, [&] {
+        ConnectGuarded(ZConnection2, connectionFailed_, [&] {
             ZConnection2.Disconnect();
-            ZConnection2.Database = FolderPart(config.ReadString("FireBird", "Database", "")) + "Quivora.FDB";
-            ZConnection2.LibraryLocation = config.ReadString("FireBird", "LibraryLocation", "");
-            ZConnection2.HostName = config.ReadString("FireBird", "HostName", "");
             ZConnection2.Connect();
         });
     }
@@ -122,9 +132,12 @@ void TMD::TakeSellerLock() {
 bool TMD::LockSeller() {
     if (sellerLock_) return true;
     if (sellerLockRefused_) return false;
-    // Start-up never reached the working database (no configuration, a failed
-    // connection): the action then reports its own first failure, a bad field
-    // or the connection, as it always has.
+    // Start-up has reported why it could not connect. Attaching again could
+    // only repeat that cause, or succeed on one database and run the action
+    // without the seller's lock and without the upkeep of its tables.
+    if (connectionFailed_) return false;
+    // No configuration file: nothing was connected at start, and the action
+    // reports its own first failure, a bad field or the connection.
     if (!ZConnection2.Connected()) return true;
     TakeSellerLock();
     return true;

@@ -26,11 +26,15 @@ public:
     void DataModuleCreate();
 
     // Whether the action may run: false when another run of the seller kept
-    // the seller's run lock past the time-out. Takes the lock when start-up
-    // connected without taking it; raises what taking it raises. A start
-    // that never reached the working database leaves the action to report
-    // its own first failure.
+    // the seller's run lock past the time-out, or when a connection failed
+    // at start (start-up has reported it). Takes the lock when start-up
+    // connected without taking it; raises what taking it raises. Without a
+    // configuration file the action reports its own first failure.
     bool LockSeller();
+
+    // The configuration file start-up looked for and did not find; empty
+    // when it was found.
+    const std::string& MissingConfiguration() const { return missingConfiguration_; }
 
     // In their declared order, after the connections.
     db::Query QyStatusLista;
@@ -57,6 +61,8 @@ private:
 
     std::unique_ptr<db::NamedLock> sellerLock_;  // released when the run ends
     bool sellerLockRefused_ = false;
+    bool connectionFailed_ = false;
+    std::string missingConfiguration_;
 };
 
 // The one data module of the run, set before its creation handler runs.

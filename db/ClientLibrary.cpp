@@ -47,7 +47,7 @@ std::string SystemMessage(DWORD code)
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
                                 message.back() == '.'))
         message.pop_back();
-    const std::string number = "system error " + std::to_string(code);
+    const std::string number = "erro do sistema " + std::to_string(code);
     return message.empty() ? number : message + " (" + number + ")";
 }
 
@@ -158,7 +158,7 @@ Handle Open(const std::string& name, std::string& why)
     Handle h = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h) {
         const char* e = dlerror();
-        why = e ? e : "unknown reason";
+        why = e ? e : "motivo desconhecido";
     }
     return h;
 }
@@ -221,16 +221,17 @@ const ClientLibrary& LoadClientLibrary(const std::string& location)
 
     std::string why;
     Handle h = Open(name, why);
-    if (!h) throw base::Error("Could not load the Firebird client library '" + name + "': " + why);
+    if (!h) throw base::Error("Não foi possível carregar a biblioteca cliente do Firebird '" + name + "': " + why);
 
     using MasterFn = decltype(&Firebird::fb_get_master_interface);
     auto getMaster = Resolve<MasterFn>(h, "fb_get_master_interface");
     if (!getMaster)
-        throw base::Error("The library '" + name + "' is not a Firebird 3 client library: fb_get_master_interface is missing");
+        throw base::Error("A biblioteca '" + name +
+                          "' não é uma biblioteca cliente do Firebird 3: falta fb_get_master_interface");
 
     auto lib = std::make_unique<ClientLibrary>();
     lib->master = getMaster();
-    if (!lib->master) throw base::Error("The Firebird client library '" + name + "' returned no master interface");
+    if (!lib->master) throw base::Error("A biblioteca cliente do Firebird '" + name + "' não devolveu a interface mestra");
     lib->util = lib->master->getUtilInterface();
     lib->sqlCode = Resolve<decltype(lib->sqlCode)>(h, "isc_sqlcode");
     lib->sqlInterprete = Resolve<decltype(lib->sqlInterprete)>(h, "isc_sql_interprete");

@@ -47,6 +47,10 @@ public:
     virtual bool Terminated() const = 0;
     // Modal error box: error icon, one OK button; returns once it is closed.
     virtual void ShowError(const std::string& message) = 0;
+    // A line for the calling application where nothing may be shown (a
+    // refused run parameter): headless writes it to standard error, a window
+    // backend shows nothing.
+    virtual void TellCaller(const std::string&) {}
 };
 
 // The application object of the run, for the code that must let pending

@@ -31,15 +31,19 @@ public:
 
     bool Terminated() const override { return terminated_; }
 
-    void ShowError(const std::string& message) override {
-        // A caller reading our standard error expects one line per error.
+    void ShowError(const std::string& message) override { WriteLine(message); }
+
+    void TellCaller(const std::string& line) override { WriteLine(line); }
+
+private:
+    // A caller reading our standard error expects one line per message.
+    static void WriteLine(const std::string& message) {
         std::string line = base::OneLine(message);
         line.push_back('\n');
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
     }
 
-private:
     std::function<void()> onShow_;
     bool shown_ = false;
     bool terminated_ = false;

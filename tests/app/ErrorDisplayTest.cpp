@@ -31,7 +31,7 @@ TEST(ErrorDisplayTest, ControlCharactersAreShownAsTheirBytes) {
     const Case cases[] = {
         {"ESC in a date", "'\x1b[2J05/03/2022' is not a valid date", "'\\x1B[2J05/03/2022' is not a valid date."},
         {"ending in a control: no full stop", "abc\x07", "abc\\x07"},
-        {"NUL, TAB, VT, FF, DEL", std::string("a\0b\tc\vd\fe\x7f", 10), "a\\x00b\\x09c\\x0Bd\\x0Ce\\x7F."},
+        {"NUL, TAB, VT, FF, DEL", std::string("a\0b\tc\vd\fe\x7f", 10), "a\\x00b\\tc\\x0Bd\\x0Ce\\x7F."},
         {"line breaks stay for the box and the line", "SQL Error: a\r\nb\nc.", "SQL Error: a\r\nb\nc."},
         {"C1 CSI and NEL", "x\xc2\x9b" "1m\xc2\x85", "x\\xC2\\x9B1m\\xC2\\x85."},
         {"a byte that is not UTF-8", "caf\xe9", "caf\\xE9."},

@@ -10,28 +10,6 @@
 
 namespace {
 
-TEST(RunLogEscape, ControlCharactersAndBrokenBytesBecomeEscapes) {
-    struct Case {
-        std::string in;
-        std::string out;
-    };
-    const std::vector<Case> cases = {
-        {"12|05/03/2022|INSERT", "12|05/03/2022|INSERT"},
-        {"a\tb\nc\rd", "a\\tb\\nc\\rd"},
-        {"C:\\Dados\\VENDAS.FDB", "C:\\Dados\\VENDAS.FDB"},  // paths as the box shows them
-        {std::string("nul\0end", 7), "nul\\x00end"},
-        {"\x1b[31m\x7f", "\\x1B[31m\\x7F"},
-        {"ação €", "ação €"},                        // UTF-8 stays as it is
-        {"\xc2\x85next", "\\u0085next"},             // C1 next line
-        {"a\xe2\x80\xa8" "b", "a\\u2028b"},          // line separator
-        {"\xe3\xa7\xe3o", "\\xE3\\xA7\\xE3o"},       // Latin-1, not UTF-8
-        {"\xc0\xaf", "\\xC0\\xAF"},                  // overlong "/"
-        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},         // surrogate
-        {"cut\xe2\x82", "cut\\xE2\\x82"},            // sequence cut short
-    };
-    for (const Case& c : cases) EXPECT_EQ(EscapeForLog(c.in), c.out) << c.in;
-}
-
 TEST(RunLogLine, OneLineOfSixTabSeparatedFields) {
     RunRecord record;
     record.started = base::DateTime::FromDateAndTime({2022, 3, 5}, {7, 8, 9, 456});

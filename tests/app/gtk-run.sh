@@ -1,6 +1,7 @@
 #!/bin/bash
 # The program's own window on a private X server: shown with its label, an
-# unknown action ends the run by itself, and an error in the action shows the
+# unknown action ends the run by itself, a refused run parameter ends with
+# exit code 2 and no box, and an error in the action shows the
 # error box and ends the program with exit code 1 once the box is closed.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,6 +29,18 @@ else
     Fail "an unknown action did not end by itself"
 fi
 Expect "standard error of an unknown action" "" "$(cat "$work/stderr")"
+
+echo "== seller code that cannot name a table with DELETE: no box, nothing on standard error, exit 2" >&2
+"$quivora" "12;x|05/03/2022|DELETE" 2>"$work/stderr" &
+pid=$!
+if WaitForExit "$pid" 30; then
+    Expect "exit code of a refused run parameter" 2 "$EXIT_CODE"
+else
+    Fail "a refused run parameter did not end by itself"
+    XvfbFindWindow "$title" DIALOG >/dev/null && Fail "a box was shown for a refused run parameter"
+    kill "$pid" 2>/dev/null
+fi
+Expect "standard error of a refused run parameter" "" "$(cat "$work/stderr")"
 
 echo "== seller code that is no number with INSERT: error box over the window, exit 1 once closed" >&2
 # (The purge's invalid date, with the box's exact text, is an end-to-end test.)

@@ -14,7 +14,8 @@ export QUIVORA_CONFIG=$work/no-such.ini
 # Each case: run parameter, expected exit code, expected standard error.
 # Without a configuration file nothing is connected at start, so an action
 # that reaches a database fails; exit 0 with nothing on standard error shows
-# that no action was attempted.
+# that no action was attempted, exit 2 with its line that an action asked for
+# was refused.
 while IFS='|' read -r -d $'\n' name argument code expected; do
     echo "== $name" >&2
     if [ "$argument" = "<none>" ]; then
@@ -28,8 +29,8 @@ done <<'CASES'
 no argument|<none>|0|
 unknown action|12\x7c05/03/2022\x7cinsert|0|
 empty action|12\x7c05/03/2022|0|
-unsafe seller code with DELETE|12;x\x7c05/03/2022\x7cDELETE|0|
-signed seller code with INSERT|+12\x7c05/03/2022\x7cINSERT|0|
+unsafe seller code with DELETE|12;x\x7c05/03/2022\x7cDELETE|2|Parâmetro recusado: o código de vendedor '12;x' não pode formar o nome de uma tabela; nada foi feito
+signed seller code with INSERT|+12\x7c05/03/2022\x7cINSERT|2|Parâmetro recusado: o código de vendedor '+12' não pode formar o nome de uma tabela; nada foi feito
 invalid date stops the purge|12\x7c31/02/2022\x7cDELETE|1|'31/02/2022' is not a valid date.
 empty date stops the purge|12\x7c\x7cDELETE|1|'' is not a valid date.
 bad seller number stops the list run|A1_B\x7c05/03/2022\x7cINSERT|1|'A1_B' is not a valid integer value.

@@ -200,7 +200,7 @@ TEST_F(RunParameterTest, SellerSuffixIsTheCodeOnlyWhenItCanNameATable) {
             SellerSuffix();
             ADD_FAILURE() << code << " named a table";
         } catch (const base::Error& e) {
-            EXPECT_EQ(std::string(e.what()), "The seller code '" + std::string(code) + "' cannot name a table");
+            EXPECT_EQ(std::string(e.what()), "O código de vendedor '" + std::string(code) + "' não pode formar o nome de uma tabela");
         }
     }
 }

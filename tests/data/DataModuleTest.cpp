@@ -179,12 +179,28 @@ TEST_F(DataModuleTest, ConnectionFailuresNameTheDatabase) {
     }
 }
 
-TEST_F(DataModuleTest, FailedSourceLeavesTheWorkingConnectionUntouched) {
+// Once a connection failed at start the action attaches nothing: the working
+// database here is fine, and attaching it would let the action write
+// without the seller's lock and without the upkeep. Whatever might attach
+// later finds the configured settings, never those from creation.
+TEST_F(DataModuleTest, FailedSourceConfiguresBothAndLetsNoActionRun) {
+    testbed::CreateWorkingDatabase(folder_);
     WriteConfig("[FireBird]\nDatabase=" + folder_ + "/NOSUCH.FDB\n");
     TMD md;
     EXPECT_THROW(md.DataModuleCreate(), base::Error);
-    EXPECT_EQ(md.ZConnection2.Database, "");
-    EXPECT_EQ(md.ZConnection2.HostName, "localhost");
+    EXPECT_FALSE(md.ZConnection2.Connected());
+    EXPECT_EQ(md.ZConnection2.Database, Working());
+    EXPECT_EQ(md.ZConnection2.HostName, "");
+    EXPECT_FALSE(md.LockSeller());
+    EXPECT_FALSE(md.ZConnection2.Connected());
+    EXPECT_EQ(md.MissingConfiguration(), "");
+}
+
+TEST_F(DataModuleTest, MissingConfigurationIsNamedAndLeavesTheActionToConnect) {
+    TMD md;
+    md.DataModuleCreate();
+    EXPECT_EQ(md.MissingConfiguration(), config_);
+    EXPECT_TRUE(md.LockSeller());
 }
 
 TEST_F(DataModuleTest, WithoutHostNameBothDatabasesAttachByPath) {

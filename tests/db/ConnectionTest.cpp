@@ -31,7 +31,7 @@ TEST(ConnectionSettings, AClientLibraryThatCannotBeLoadedIsAClearError)
     } catch (const db::DatabaseError& e) {
         FAIL() << "reported as a database error: " << e.what();
     } catch (const base::Error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Could not load the Firebird client library '/nonexistent/libfbclient.so'", 0), 0u)
+        EXPECT_EQ(std::string(e.what()).rfind("Não foi possível carregar a biblioteca cliente do Firebird '/nonexistent/libfbclient.so'", 0), 0u)
             << e.what();
     }
     EXPECT_FALSE(c.Connected());
@@ -42,7 +42,7 @@ TEST(ConnectionSettings, AClientLibraryThatCannotBeLoadedIsAClearError)
         c.Connect();
         FAIL() << "connected through libc";
     } catch (const base::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("'libc.so.6' is not a Firebird 3 client library"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("'libc.so.6' não é uma biblioteca cliente do Firebird 3"), std::string::npos)
             << e.what();
     }
 }

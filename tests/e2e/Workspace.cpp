@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,7 +31,15 @@ constexpr auto RunTimeout = std::chrono::seconds(180);
 // A shell-free command run: arguments go to the program as they are.
 int Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, const std::string& errFile) {
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    const auto overridden = [&](const char* entry) {
+        for (const std::string& extra : extraEnv) {
+            const std::size_t name = extra.find('=') + 1;
+            if (std::strncmp(entry, extra.c_str(), name) == 0) return true;
+        }
+        return false;
+    };
+    for (char** e = environ; *e; ++e)
+        if (!overridden(*e)) env.emplace_back(*e);
     for (const std::string& extra : extraEnv) env.push_back(extra);
     std::vector<char*> args, envp;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -93,11 +102,7 @@ Workspace::Workspace(Engine engine) : engine_(engine) {
     RunScript("create-sample-source", folder_);
     RunScript("create-working-db", folder_);
 
-    std::ofstream config(folder_ + "/ConnectionDefs_Darvex.ini");
-    config << "[FireBird]\n"
-           << "Database=" << folder_ << "/" << SourceFile << "\n"
-           << "HostName=" << (engine_ == Engine::Server ? "localhost" : "") << "\n"
-           << "LibraryLocation=\n";
+    WriteConfig(ConfigText());
     if (engine_ == Engine::Server) {
         // The server runs as its own user: it must reach the folder and the files.
         chmod(folder_.c_str(), 0777);
@@ -116,14 +121,25 @@ void Workspace::RecreateSource() {
     if (engine_ == Engine::Server) chmod((folder_ + "/" + SourceFile).c_str(), 0666);
 }
 
-RunResult Workspace::Run(const std::string& runParameter) const {
+RunResult Workspace::Run(const std::string& runParameter, const std::vector<std::string>& extraEnv) const {
     const std::string errFile = folder_ + "/quivora.stderr";
+    // The first of two entries of one name is the one the program reads.
+    std::vector<std::string> env = extraEnv;
+    env.insert(env.end(), {"QUIVORA_HEADLESS=1", "QUIVORA_CONFIG=" + ConfigPath()});
     RunResult result;
-    result.exitCode = Spawn({QUIVORA_EXE, runParameter},
-                            {"QUIVORA_HEADLESS=1", "QUIVORA_CONFIG=" + folder_ + "/ConnectionDefs_Darvex.ini"}, errFile);
+    result.exitCode = Spawn({QUIVORA_EXE, runParameter}, env, errFile);
     result.errorText = ReadFile(errFile);
     return result;
 }
+
+std::string Workspace::ConfigPath() const { return folder_ + "/ConnectionDefs_Darvex.ini"; }
+
+std::string Workspace::ConfigText() const {
+    return "[FireBird]\nDatabase=" + folder_ + "/" + SourceFile + "\nHostName=" +
+           (engine_ == Engine::Server ? "localhost" : "") + "\nLibraryLocation=\n";
+}
+
+void Workspace::WriteConfig(const std::string& text) const { std::ofstream(ConfigPath()) << text; }
 
 // The same engine and login as the program: through the server when the
 // program goes through it, since a file the server holds cannot be opened

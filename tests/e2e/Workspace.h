@@ -35,7 +35,13 @@ public:
     // Replaces the source database by a fresh copy of the sample.
     void RecreateSource();
 
-    RunResult Run(const std::string& runParameter) const;
+    // extraEnv ("NAME=value") replaces what the test's own environment says.
+    RunResult Run(const std::string& runParameter, const std::vector<std::string>& extraEnv = {}) const;
+
+    // The configuration file the program reads, and its text as made.
+    std::string ConfigPath() const;
+    std::string ConfigText() const;
+    void WriteConfig(const std::string& text) const;
 
     void ExecSource(const std::string& sql) const;
     void ExecWorking(const std::string& sql) const;

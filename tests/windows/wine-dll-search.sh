@@ -55,7 +55,7 @@ NotPlanted() {
 echo "== default library, a fbclient.dll planted in the current folder" >&2
 Run ''
 NotPlanted "default"
-ExpectLine "default" "Could not load the Firebird client library 'fbclient.dll'"
+ExpectLine "default" "Não foi possível carregar a biblioteca cliente do Firebird 'fbclient.dll'"
 Expect "exit code, default" 1 "$EXIT_CODE"
 
 echo "== default library, one beside the program as well: that one" >&2
@@ -76,13 +76,13 @@ rm -rf "$c/Firebird"
 echo "== a bare name configured, the same planted library" >&2
 Run 'fbclient.dll'
 NotPlanted "bare name"
-ExpectLine "bare name" "Could not load the Firebird client library 'fbclient.dll'"
+ExpectLine "bare name" "Não foi possível carregar a biblioteca cliente do Firebird 'fbclient.dll'"
 
 echo "== a full path configured: exactly that file, its helper found beside it" >&2
 Run 'C:\Darvex\cliente\fbclient.dll'
 NotPlanted "full path"
 [ -e "$c/Darvex/cliente/fbclient.dll.loaded" ] || Fail "full path: the configured library was not loaded"
-ExpectLine "full path" "The Firebird client library 'C:\\Darvex\\cliente\\fbclient.dll' returned no master interface"
+ExpectLine "full path" "A biblioteca cliente do Firebird 'C:\\Darvex\\cliente\\fbclient.dll' não devolveu a interface mestra"
 
 echo "== a path with forward slashes names the same file" >&2
 Run 'C:/Darvex/cliente/fbclient.dll'
