@@ -1,7 +1,8 @@
 #pragma once
-// The live side of a Connection: the attachment, its one auto-commit
-// transaction (started at first use) and the prepared statements, reused by
-// statement text because Firebird 3 keeps no statement cache of its own.
+// The live side of a Connection: the attachment, its one transaction of the
+// kind the connection asks for (started at first use) and the prepared
+// statements, reused by statement text because Firebird 3 keeps no statement
+// cache of its own.
 #include <list>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@ namespace db {
 class Connection;
 class PreparedStatement;
 struct ConnectionCounters;
+enum class TransactionKind;
 
 class Attachment {
 public:
@@ -29,6 +31,16 @@ public:
     const ClientLibrary& Lib() const { return lib_; }
     Firebird::IAttachment* Raw() const { return attachment_.get(); }
     Firebird::ITransaction* Transaction();
+
+    // Ends the current transaction with a commit; the next statement starts
+    // one of the given kind.
+    void SetTransactionKind(TransactionKind kind, unsigned commitEvery);
+    TransactionKind Kind() const { return kind_; }
+    // Commits the current transaction, reporting a failure; the next
+    // statement starts another.
+    void Commit();
+    // After each statement that wrote: a group commits every commitEvery of them.
+    void Wrote();
 
     // The statement prepared for this UTF-8 text (markers :ParN or "?"),
     // prepared now when it is not cached. Holders other than the cache keep
@@ -47,6 +59,9 @@ private:
     const ClientLibrary& lib_;
     ConnectionCounters& counters_;
     int dialect_;
+    TransactionKind kind_;
+    unsigned commitEvery_ = 0;  // 0: only when told
+    unsigned writtenSinceCommit_ = 0;
     Owned<Firebird::IAttachment> attachment_;
     Owned<Firebird::ITransaction> transaction_;
     Lru statements_;  // most recently used first

@@ -48,6 +48,10 @@ void Query::ParamAsDateTime(int index, const base::DateTime& value)
 
 const InParam& Query::SelectParameter(int index) const { return params_->At(index); }
 
-void Query::ExecSql() { RunStatement(GetConnection().Live(), text_, *params_); }
+void Query::ExecSql()
+{
+    RunStatement(GetConnection().Live(), text_, *params_);
+    GetConnection().Wrote();
+}
 
 }  // namespace db

@@ -84,6 +84,7 @@ void RowWriter::Insert(Connection& connection, std::vector<Value>& row)
         if (Writable(c) && !readOnly_[c]) params_.push_back(InParam{row[c], columns[c].type});
     std::vector<Value> returned;
     Use(connection, insert_)->Execute(params_, FetchesKey() ? &returned : nullptr);
+    connection.Wrote();
     if (FetchesKey() && !returned.empty()) row[static_cast<std::size_t>(key_)] = std::move(returned[0]);
 }
 
@@ -117,7 +118,9 @@ unsigned long long RowWriter::Update(Connection& connection, const std::vector<V
     for (std::size_t c : changed) params_.push_back(InParam{row[c], columns[c].type});
     for (std::size_t c : where_)
         if (!IsNull(original[c])) params_.push_back(InParam{original[c], columns[c].type});
-    return Use(connection, cached)->Execute(params_);
+    const unsigned long long affected = Use(connection, cached)->Execute(params_);
+    connection.Wrote();
+    return affected;
 }
 
 }  // namespace db
