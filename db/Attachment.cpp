@@ -92,6 +92,12 @@ Attachment::Attachment(Connection& settings)
 
 Attachment::~Attachment()
 {
+    try {
+        SendHeldRows();
+    } catch (...) {
+        // A destructor cannot report.
+    }
+    held_.Drop();
     ForgetStatements();
     transaction_.Drop();
     attachment_.Drop();
@@ -99,13 +105,16 @@ Attachment::~Attachment()
 
 void Attachment::Close()
 {
+    Commit();
     ForgetStatements();
-    transaction_.Close();
     attachment_.Close();
 }
 
 Firebird::ITransaction* Attachment::Transaction()
 {
+    // Every statement comes here first: rows held back are written before
+    // anything else runs, so every read sees them and errors keep their order.
+    if (!sending_ && !held_.Empty()) SendHeldRows();
     if (transaction_) return transaction_.get();
     XpbBuilder tpb(lib_, Firebird::IXpbBuilder::TPB);
     if (kind_ == TransactionKind::Snapshot) {
@@ -137,7 +146,35 @@ void Attachment::SetTransactionKind(TransactionKind kind, unsigned commitEvery)
 void Attachment::Commit()
 {
     writtenSinceCommit_ = 0;
+    try {
+        SendHeldRows();
+    } catch (...) {
+        // What was written before the failing row stays, as it would have
+        // with a commit per row.
+        transaction_.Close();
+        throw;
+    }
     transaction_.Close();
+}
+
+void Attachment::Defer(const InsertBatch::Shape& shape, std::vector<InParam> row)
+{
+    if (!held_.Takes(*shape.single)) SendHeldRows();
+    held_.Add(shape, std::move(row));
+    if (held_.Full()) SendHeldRows();
+}
+
+void Attachment::SendHeldRows()
+{
+    if (sending_ || held_.Empty()) return;
+    sending_ = true;
+    try {
+        held_.Send(*this);
+    } catch (...) {
+        sending_ = false;
+        throw;
+    }
+    sending_ = false;
 }
 
 void Attachment::Wrote()

@@ -10,6 +10,7 @@
 
 #include "db/ClientLibrary.h"
 #include "db/FbHandles.h"
+#include "db/InsertBatch.h"
 
 namespace db {
 
@@ -42,6 +43,12 @@ public:
     // After each statement that wrote: a group commits every commitEvery of them.
     void Wrote();
 
+    // A row for a table's INSERT, sent with others of the same table before
+    // any other statement of this attachment runs, before a commit, or when
+    // the batch is full. Its error, if any, is raised there.
+    void Defer(const InsertBatch::Shape& shape, std::vector<InParam> row);
+    void SendHeldRows();
+
     // The statement prepared for this UTF-8 text (markers :ParN or "?"),
     // prepared now when it is not cached. Holders other than the cache keep
     // it only for one use, or by weak_ptr: an evicted or forgotten statement
@@ -62,6 +69,8 @@ private:
     TransactionKind kind_;
     unsigned commitEvery_ = 0;  // 0: only when told
     unsigned writtenSinceCommit_ = 0;
+    InsertBatch held_;
+    bool sending_ = false;
     Owned<Firebird::IAttachment> attachment_;
     Owned<Firebird::ITransaction> transaction_;
     Lru statements_;  // most recently used first

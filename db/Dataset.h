@@ -50,7 +50,10 @@ public:
     // appended when the dataset is empty or at its end (Eof after Next).
     void Insert();
     void Edit();
-    void Post();    // one INSERT or one UPDATE
+    // One INSERT or one UPDATE. In a group an INSERT may be held back and
+    // sent with the next rows; an error of that row is raised then, by the
+    // next statement of the connection or the commit.
+    void Post();
     void Cancel();
 
     // For a large result that is only searched and added to: the rows it

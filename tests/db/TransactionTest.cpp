@@ -131,6 +131,7 @@ TEST_F(Transactions, AFailingStatementKeepsEveryRowBeforeItAndNothingOfItself)
             InsertRow(q, 1);
             InsertRow(q, 2);
             c.fail(*this, q);
+            group.End();
         } catch (const base::Error&) {
             failed = true;
         }
@@ -144,6 +145,58 @@ TEST_F(Transactions, AFailingStatementKeepsEveryRowBeforeItAndNothingOfItself)
         std::string names;
         for (twins.Open(); !twins.Eof(); twins.Next()) names += twins.FieldByName("N").AsString() + ";";
         EXPECT_EQ(names, c.twinsAfter);
+    }
+}
+
+// Rows posted in a group travel together; one that fails raises the error
+// it raises alone, once the rows before it are written, and nothing after
+// it is written.
+TEST_F(Transactions, HeldBackRowsAreWrittenInOrderAndAFailingOneRaisesItsOwnError)
+{
+    std::string alone;
+    {
+        db::Query q(connection);
+        try {
+            InsertRow(q, 1, "too long");
+        } catch (const base::Error& e) {
+            alone = e.what();
+        }
+    }
+    ASSERT_FALSE(alone.empty());
+    {
+        connection.Disconnect();
+        MakeDatabase(Schema);
+        db::TransactionScope group(connection, db::TransactionKind::Group);
+        db::Query q(connection);
+        InsertRow(q, 1);
+        const unsigned long long before = connection.Counters().executions;
+        for (int k = 2; k <= 41; ++k) InsertRow(q, k);
+        group.End();
+        // Forty-one rows, two statements: round trips are what a server charges for.
+        EXPECT_LE(connection.Counters().executions - before, 2u);
+        connection.Disconnect();
+        EXPECT_EQ(Committed().substr(0, 6), "1;2;3;");
+        EXPECT_EQ(Committed().size(), std::string("1;2;3;4;5;6;7;8;9;").size() + 32 * 3 + 4);
+    }
+    for (const int rowsBefore : {0, 1, 5, 40}) {
+        SCOPED_TRACE(std::to_string(rowsBefore) + " rows before the failing one");
+        MakeDatabase(Schema);
+        std::string raised;
+        try {
+            db::TransactionScope group(connection, db::TransactionKind::Group);
+            db::Query q(connection);
+            for (int k = 1; k <= rowsBefore; ++k) InsertRow(q, k);
+            InsertRow(q, 50, "too long");
+            for (int k = 51; k < 60; ++k) InsertRow(q, k);
+            group.End();
+        } catch (const base::Error& e) {
+            raised = e.what();
+        }
+        connection.Disconnect();
+        EXPECT_EQ(raised, alone);
+        std::string expected;
+        for (int k = 1; k <= rowsBefore; ++k) expected += std::to_string(k) + ";";
+        EXPECT_EQ(Committed(), expected + "100;");
     }
 }
 
