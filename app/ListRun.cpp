@@ -5,12 +5,17 @@
 #include "base/Convert.h"
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
+#include "db/TransactionScope.h"
 #include "generation/GerarLista.h"
 #include "generation/RowTally.h"
 #include "generation/Messages.h"
 #include "ui/Application.h"
 
 namespace {
+
+// A bound on what a run killed in the middle of a walk loses and its rerun
+// writes again; large enough that commits cost little beside the rows.
+constexpr unsigned RowsPerCommit = 2000;
 
 // The run's status row is found by seller, date and start time; the same
 // three parameters serve the look-up and the delete.
@@ -78,7 +83,21 @@ void ListRun() {
     // row from here on.
     const base::DateTime startTime = md.QyStatusLista.FieldByName("HoraInicio").AsDateTime();
 
-    GerarLista();
+    {
+        // The list is taken from the source as it stood at one moment: a
+        // sale edited while the run goes on is seen wholly old.
+        db::TransactionScope snapshot(md.ZConnection1, db::TransactionKind::Snapshot);
+        // Each written row committed on its own costs synchronous page
+        // writes and, through a server, a round trip: the run's rows are
+        // committed in groups, after each walk and every so many rows.
+        // The status row above is committed already, so the run shows as
+        // started at once; on a failure the scope commits what came before
+        // it, and the finish below comes only after the last group.
+        db::TransactionScope group(md.ZConnection2, db::TransactionKind::Group, RowsPerCommit);
+        GerarLista();
+        group.End();
+        snapshot.End();
+    }
 
     FinishStatusRow(md, startTime);
     md.QyStatusLista.Close();

@@ -4,10 +4,15 @@
 
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
+#include "db/TransactionScope.h"
 #include "generation/Messages.h"
 #include "ui/Application.h"
 
 namespace {
+
+// As in the list run: commits in groups, each bounded so that a purge broken
+// off keeps most of what it did.
+constexpr unsigned StatementsPerCommit = 1000;
 
 void DeleteBySaleNumber(db::Query& query, const std::string& table, std::int32_t saleNumber) {
     query.SetStatement({"DELETE", "FROM " + table, "WHERE", "(numerovenda) = :Par0"});
@@ -22,6 +27,8 @@ void PurgeDate() {
     TMD& md = *MD;
     const std::string seller = SellerSuffix();
     db::Query& sales = md.Query1_TMP;
+    // A failure leaves the scope committing what came before it.
+    db::TransactionScope group(md.ZConnection2, db::TransactionKind::Group, StatementsPerCommit);
 
     sales.SetStatement({"SELECT *", "FROM listalancamentos" + seller, "WHERE", "(datasaida) = :Par0"});
     sales.ParamAsDateTime(0, DeliveryDate());
@@ -33,10 +40,12 @@ void PurgeDate() {
         DeleteBySaleNumber(md.Query2_TMP, "pendenciascli" + seller, sales.FieldByName("numerovenda").AsInteger());
         sales.Next();
     }
+    md.ZConnection2.Commit();
 
     sales.SetStatement({"DELETE", "FROM listalancamentos" + seller, "WHERE", "(datasaida) = :Par0"});
     sales.ParamAsDateTime(0, DeliveryDate());
     sales.ExecSql();
+    group.End();
 
     md.Query1_TMP.Close();
     md.Query2_TMP.Close();

@@ -64,7 +64,9 @@ private:
 Attachment::Attachment(Connection& settings)
     : lib_(LoadClientLibrary(settings.LibraryLocation)),
       counters_(settings.MutableCounters()),
-      dialect_(settings.SqlDialect)
+      dialect_(settings.SqlDialect),
+      kind_(settings.Transactions()),
+      commitEvery_(settings.CommitEvery())
 {
     XpbBuilder dpb(lib_, Firebird::IXpbBuilder::DPB);
     // File name, user and password travel as UTF-8, the program's own text.
@@ -90,6 +92,12 @@ Attachment::Attachment(Connection& settings)
 
 Attachment::~Attachment()
 {
+    try {
+        SendHeldRows();
+    } catch (...) {
+        // A destructor cannot report.
+    }
+    held_.Drop();
     ForgetStatements();
     transaction_.Drop();
     attachment_.Drop();
@@ -97,24 +105,82 @@ Attachment::~Attachment()
 
 void Attachment::Close()
 {
+    Commit();
     ForgetStatements();
-    transaction_.Close();
     attachment_.Close();
 }
 
 Firebird::ITransaction* Attachment::Transaction()
 {
+    // Every statement comes here first: rows held back are written before
+    // anything else runs, so every read sees them and errors keep their order.
+    if (!sending_ && !held_.Empty()) SendHeldRows();
     if (transaction_) return transaction_.get();
     XpbBuilder tpb(lib_, Firebird::IXpbBuilder::TPB);
-    tpb.Tag(isc_tpb_write);
-    tpb.Tag(isc_tpb_read_committed);
-    tpb.Tag(isc_tpb_rec_version);
-    tpb.Tag(isc_tpb_nowait);
-    tpb.Tag(isc_tpb_autocommit);
+    if (kind_ == TransactionKind::Snapshot) {
+        // Reads only, all of them at the moment the transaction starts.
+        tpb.Tag(isc_tpb_read);
+        tpb.Tag(isc_tpb_concurrency);
+        tpb.Tag(isc_tpb_nowait);
+    } else {
+        tpb.Tag(isc_tpb_write);
+        tpb.Tag(isc_tpb_read_committed);
+        tpb.Tag(isc_tpb_rec_version);
+        tpb.Tag(isc_tpb_nowait);
+        if (kind_ == TransactionKind::AutoCommit) tpb.Tag(isc_tpb_autocommit);
+    }
     Status st(lib_);
     Firebird::ITransaction* tra = attachment_->startTransaction(&st, tpb.Length(), tpb.Buffer());
     transaction_ = Owned<Firebird::ITransaction>(lib_, tra);
     return tra;
+}
+
+void Attachment::SetTransactionKind(TransactionKind kind, unsigned commitEvery)
+{
+    // Set first: a commit that fails has ended the transaction anyway.
+    kind_ = kind;
+    commitEvery_ = commitEvery;
+    Commit();
+}
+
+void Attachment::Commit()
+{
+    writtenSinceCommit_ = 0;
+    try {
+        SendHeldRows();
+    } catch (...) {
+        // What was written before the failing row stays, as it would have
+        // with a commit per row.
+        transaction_.Close();
+        throw;
+    }
+    transaction_.Close();
+}
+
+void Attachment::Defer(const InsertBatch::Shape& shape, std::vector<InParam> row)
+{
+    if (!held_.Takes(*shape.single)) SendHeldRows();
+    held_.Add(shape, std::move(row));
+    if (held_.Full()) SendHeldRows();
+}
+
+void Attachment::SendHeldRows()
+{
+    if (sending_ || held_.Empty()) return;
+    sending_ = true;
+    try {
+        held_.Send(*this);
+    } catch (...) {
+        sending_ = false;
+        throw;
+    }
+    sending_ = false;
+}
+
+void Attachment::Wrote()
+{
+    if (kind_ != TransactionKind::Group || commitEvery_ == 0) return;
+    if (++writtenSinceCommit_ >= commitEvery_) Commit();
 }
 
 std::shared_ptr<PreparedStatement> Attachment::Prepare(const std::string& text)

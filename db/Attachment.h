@@ -1,7 +1,8 @@
 #pragma once
-// The live side of a Connection: the attachment, its one auto-commit
-// transaction (started at first use) and the prepared statements, reused by
-// statement text because Firebird 3 keeps no statement cache of its own.
+// The live side of a Connection: the attachment, its one transaction of the
+// kind the connection asks for (started at first use) and the prepared
+// statements, reused by statement text because Firebird 3 keeps no statement
+// cache of its own.
 #include <list>
 #include <memory>
 #include <string>
@@ -9,12 +10,14 @@
 
 #include "db/ClientLibrary.h"
 #include "db/FbHandles.h"
+#include "db/InsertBatch.h"
 
 namespace db {
 
 class Connection;
 class PreparedStatement;
 struct ConnectionCounters;
+enum class TransactionKind;
 
 class Attachment {
 public:
@@ -29,6 +32,22 @@ public:
     const ClientLibrary& Lib() const { return lib_; }
     Firebird::IAttachment* Raw() const { return attachment_.get(); }
     Firebird::ITransaction* Transaction();
+
+    // Ends the current transaction with a commit; the next statement starts
+    // one of the given kind.
+    void SetTransactionKind(TransactionKind kind, unsigned commitEvery);
+    TransactionKind Kind() const { return kind_; }
+    // Commits the current transaction, reporting a failure; the next
+    // statement starts another.
+    void Commit();
+    // After each statement that wrote: a group commits every commitEvery of them.
+    void Wrote();
+
+    // A row for a table's INSERT, sent with others of the same table before
+    // any other statement of this attachment runs, before a commit, or when
+    // the batch is full. Its error, if any, is raised there.
+    void Defer(const InsertBatch::Shape& shape, std::vector<InParam> row);
+    void SendHeldRows();
 
     // The statement prepared for this UTF-8 text (markers :ParN or "?"),
     // prepared now when it is not cached. Holders other than the cache keep
@@ -47,6 +66,11 @@ private:
     const ClientLibrary& lib_;
     ConnectionCounters& counters_;
     int dialect_;
+    TransactionKind kind_;
+    unsigned commitEvery_ = 0;  // 0: only when told
+    unsigned writtenSinceCommit_ = 0;
+    InsertBatch held_;
+    bool sending_ = false;
     Owned<Firebird::IAttachment> attachment_;
     Owned<Firebird::ITransaction> transaction_;
     Lru statements_;  // most recently used first

@@ -38,6 +38,23 @@ void Connection::Disconnect()
 
 bool Connection::Connected() const { return live_ != nullptr; }
 
+void Connection::SetTransactionKind(TransactionKind kind, unsigned commitEvery)
+{
+    kind_ = kind;
+    commitEvery_ = commitEvery;
+    if (live_) live_->SetTransactionKind(kind, commitEvery);
+}
+
+void Connection::Commit()
+{
+    if (live_ && kind_ != TransactionKind::AutoCommit) live_->Commit();
+}
+
+void Connection::Wrote()
+{
+    if (live_) live_->Wrote();
+}
+
 Attachment& Connection::Live()
 {
     Connect();

@@ -19,6 +19,16 @@ struct ConnectionCounters {
     unsigned long long statementTexts = 0;  // statement texts a dataset built to write rows
 };
 
+// How the connection's statements are committed.
+enum class TransactionKind {
+    AutoCommit,  // each statement as it completes
+    // Reads and writes in one transaction that sees its own writes; Commit
+    // (and, when asked, every so many written statements) makes them visible.
+    Group,
+    // Reads only, all of them as the database stood when the first one ran.
+    Snapshot,
+};
+
 // What an attachment is made with. Kept apart so that a second attachment
 // to the same database takes every one of them, also those added later.
 struct ConnectionSettings {
@@ -57,6 +67,19 @@ public:
     // case is looked up in upper case. Unknown table: empty list.
     std::vector<std::string> GetColumnNames(const std::string& tableName);
 
+    // Commits what the current transaction holds, then lets the following
+    // statements run in a transaction of this kind; a group also commits
+    // after every commitEvery statements that wrote (0: only on Commit).
+    // Lasts across a reconnect.
+    void SetTransactionKind(TransactionKind kind, unsigned commitEvery = 0);
+    TransactionKind Transactions() const { return kind_; }
+    unsigned CommitEvery() const { return commitEvery_; }
+    // Makes a group's writes visible to other readers, reporting a failure;
+    // the group goes on. No effect in auto-commit or when not connected.
+    void Commit();
+    // For the dataset layer, after a statement that wrote.
+    void Wrote();
+
     // For the dataset layer: connects when needed.
     Attachment& Live();
 
@@ -66,6 +89,8 @@ public:
 private:
     std::unique_ptr<Attachment> live_;
     ConnectionCounters counters_;
+    TransactionKind kind_ = TransactionKind::AutoCommit;
+    unsigned commitEvery_ = 0;
 };
 
 }  // namespace db

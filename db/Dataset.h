@@ -1,7 +1,8 @@
 #pragma once
 // A dataset: a row set read whole when opened, walked with First/Next/Eof,
 // searched with Locate, and edited row by row. Every posted row is written
-// at once through the connection's auto-commit transaction. The two kinds,
+// at once, in the connection's transaction: committed as it completes, or
+// with the connection's group. The two kinds,
 // Query and Table, have headers of their own; this one brings both.
 #include <cstdint>
 #include <memory>
@@ -49,7 +50,10 @@ public:
     // appended when the dataset is empty or at its end (Eof after Next).
     void Insert();
     void Edit();
-    void Post();    // one INSERT or one UPDATE, committed as it completes
+    // One INSERT or one UPDATE. In a group an INSERT may be held back and
+    // sent with the next rows; an error of that row is raised then, by the
+    // next statement of the connection or the commit.
+    void Post();
     void Cancel();
 
     // For a large result that is only searched and added to: the rows it

@@ -50,6 +50,10 @@ std::vector<InParam> Query::SelectParameters(const std::vector<int>& markerParam
     return params_->InMarkerOrder(markerParameter);
 }
 
-void Query::ExecSql() { RunStatement(GetConnection().Live(), text_, *params_); }
+void Query::ExecSql()
+{
+    RunStatement(GetConnection().Live(), text_, *params_);
+    GetConnection().Wrote();
+}
 
 }  // namespace db

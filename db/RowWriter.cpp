@@ -65,6 +65,7 @@ void RowWriter::Insert(Connection& connection, std::vector<Value>& row)
     if (!CanWrite()) throw base::Error("This dataset cannot be written: its columns come from no table");
     const std::vector<ColumnInfo>& columns = *columns_;
     if (insert_.text.empty()) {
+        batchShape_ = InsertBatch::Shape{};
         std::string names, marks;
         for (std::size_t c = 0; c < columns.size(); ++c) {
             if (!Writable(c) || readOnly_[c]) continue;
@@ -74,7 +75,9 @@ void RowWriter::Insert(Connection& connection, std::vector<Value>& row)
             }
             names += Quoted(columns[c].field);
             marks += "?";
+            batchShape_.fields.push_back(Quoted(columns[c].field));
         }
+        batchShape_.relation = Quoted(relation_);
         insert_.text = "INSERT INTO " + Quoted(relation_) + " (" + names + ") VALUES (" + marks + ")";
         if (FetchesKey()) insert_.text += " RETURNING " + Quoted(columns[static_cast<std::size_t>(key_)].field);
         ++connection.MutableCounters().statementTexts;
@@ -82,8 +85,18 @@ void RowWriter::Insert(Connection& connection, std::vector<Value>& row)
     params_.clear();
     for (std::size_t c = 0; c < columns.size(); ++c)
         if (Writable(c) && !readOnly_[c]) params_.push_back(InParam{row[c], columns[c].type});
+    if (!FetchesKey() && connection.Transactions() == TransactionKind::Group) {
+        // Nothing comes back from the server for this row, and the group
+        // commits later anyway: it may wait to travel with the next ones.
+        batchShape_.single = Use(connection, insert_);
+        connection.Live().Defer(batchShape_, params_);
+        batchShape_.single.reset();
+        connection.Wrote();
+        return;
+    }
     std::vector<Value> returned;
     Use(connection, insert_)->Execute(params_, FetchesKey() ? &returned : nullptr);
+    connection.Wrote();
     if (FetchesKey() && !returned.empty()) row[static_cast<std::size_t>(key_)] = std::move(returned[0]);
 }
 
@@ -117,7 +130,9 @@ unsigned long long RowWriter::Update(Connection& connection, const std::vector<V
     for (std::size_t c : changed) params_.push_back(InParam{row[c], columns[c].type});
     for (std::size_t c : where_)
         if (!IsNull(original[c])) params_.push_back(InParam{original[c], columns[c].type});
-    return Use(connection, cached)->Execute(params_);
+    const unsigned long long affected = Use(connection, cached)->Execute(params_);
+    connection.Wrote();
+    return affected;
 }
 
 }  // namespace db

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "db/InsertBatch.h"
 #include "db/Message.h"
 #include "db/Value.h"
 
@@ -26,6 +27,8 @@ public:
     bool Writable(std::size_t column) const;
 
     // One INSERT naming every writable column; the key comes back into row.
+    // In a group, a row whose key does not come back may be held by the
+    // attachment and sent with the next ones (see InsertBatch).
     void Insert(Connection& connection, std::vector<Value>& row);
     // One UPDATE of the changed columns, finding the row by its key where
     // the dataset has one, otherwise by every value as read. Returns the
@@ -48,6 +51,7 @@ private:
     int key_ = -1;
     std::vector<std::size_t> where_;  // the columns an UPDATE searches by
     Cached insert_;
+    InsertBatch::Shape batchShape_;  // the INSERT's table and columns; its statement only while handed over
     std::unordered_map<std::string, Cached> updates_;  // by shape
     std::vector<InParam> params_;     // scratch
 };

@@ -15,15 +15,21 @@ void GerarLista() {
 
     // The early phases are not guarded: a failure leaves at once, with the
     // datasets as they stand, and the caller keeps its status row running.
+    // Where the working connection groups its writes, each walk's rows
+    // become visible to other readers as the walk ends.
+    db::Connection& working = md.ZConnection2;
     OpenSalesList(md, seller);
     OpenItemList(md, seller);
     SelectSales(md, DeliveryDate(), progress);
+    working.Commit();
     // The contact lookup opens before the undated rows go, so a missing
     // lookup table stops the run with those rows still in place.
     OpenContactLookup(md);
     DeleteUndatedSales(md, seller);
     CopyContactDetails(md, seller, progress);
+    working.Commit();
     CopyItemsAndInvoices(md, seller, DeliveryDate(), progress);
+    working.Commit();
 
     // The last phase closes everything whatever happens, and then lets its
     // failure through: a run that wrote no delivery data must not be taken

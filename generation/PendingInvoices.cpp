@@ -43,13 +43,15 @@ void AppendInvoice(TMD& md) {
 
 }  // namespace
 
-void CopyPendingInvoices(TMD& md, const base::DateTime& deliveryDate) {
+void CopyPendingInvoices(TMD& md, const base::DateTime& deliveryDate, ItemsAndInvoicesSeen& seen) {
+    const std::int32_t customer = md.Query2_TMP.FieldByName("NumeroCli").AsInteger();
+    if (!seen.customersWalked.insert(customer).second) return;
     md.Query3.SetStatement({"SELECT NumeroVenda,NumeroCli,Emissao,ValorFat,DataPagto,ValorPagto,Pago",
                             "FROM CtrlFaturamento",
                             "WHERE",
                             "NumeroCli = :Par0 and",
                             "Emissao   < :Par1"});
-    md.Query3.ParamAsInteger(0, md.Query2_TMP.FieldByName("NumeroCli").AsInteger());
+    md.Query3.ParamAsInteger(0, customer);
     md.Query3.ParamAsDateTime(1, deliveryDate.AddDays(-1));
     md.Query3.Open();
     while (!md.Query3.Eof()) {

@@ -10,17 +10,27 @@ namespace {
 
 // Listed unless the product's settings say otherwise: a product without a
 // settings row shows, one with a row shows only for "S" exactly.
-bool ItemIsVisible(TMD& md) {
-    db::Query& item = md.Query1;
+bool ReadItemVisibility(TMD& md, const std::string& group, const std::string& product) {
     md.Query2.SetStatement({"SELECT * FROM CadProdutosSomaEnt",
                             "WHERE",
                             "CodGrupo   = :Par0 and",
                             "CodProduto = :Par1"});
-    md.Query2.ParamAsString(0, item.FieldByName("CodGrupo").AsString());
-    md.Query2.ParamAsString(1, item.FieldByName("CodProduto").AsString());
+    md.Query2.ParamAsString(0, group);
+    md.Query2.ParamAsString(1, product);
     md.Query2.Open();
     if (md.Query2.RecordCount() == 0) return true;
     return md.Query2.FieldByName("ExibirNoApp").AsString() == "S";
+}
+
+// A site has a few dozen products and lists each in thousands of items.
+bool ItemIsVisible(TMD& md, ItemsAndInvoicesSeen& seen) {
+    db::Query& item = md.Query1;
+    std::pair<std::string, std::string> product{item.FieldByName("CodGrupo").AsString(),
+                                                item.FieldByName("CodProduto").AsString()};
+    if (auto known = seen.productVisible.find(product); known != seen.productVisible.end()) return known->second;
+    const bool visible = ReadItemVisibility(md, product.first, product.second);
+    seen.productVisible.emplace(std::move(product), visible);
+    return visible;
 }
 
 void AppendItem(TMD& md) {
@@ -39,7 +49,7 @@ void AppendItem(TMD& md) {
 
 }  // namespace
 
-void CopySaleItems(TMD& md) {
+void CopySaleItems(TMD& md, ItemsAndInvoicesSeen& seen) {
     md.Query1.SetStatement({"SELECT NumeroVenda,NumeroLanc,Emissao,CodGrupo,CodProduto,Descricao,Quantidade,ValorUnitItem,ValorTotalItem FROM vendasitens",
                             "WHERE",
                             "numerovenda = :Par0",
@@ -48,7 +58,7 @@ void CopySaleItems(TMD& md) {
     md.Query1.Open();
     while (!md.Query1.Eof()) {
         LetMessagesThrough();
-        if (ItemIsVisible(md)) AppendItem(md);
+        if (ItemIsVisible(md, seen)) AppendItem(md);
         md.Query1.Next();
     }
 }
@@ -61,11 +71,12 @@ void CopyItemsAndInvoices(TMD& md, const std::string& seller, const base::DateTi
     // Searched by sale and added to, never read back.
     md.Table3_TMP.HoldOnly("NumeroVenda");
     md.Table3_TMP.Open();
+    ItemsAndInvoicesSeen seen;
     progress.BeginWalk(md.Query2_TMP.RecordCount());
     while (!md.Query2_TMP.Eof()) {
         progress.Pass();
-        CopySaleItems(md);
-        CopyPendingInvoices(md, deliveryDate);
+        CopySaleItems(md, seen);
+        CopyPendingInvoices(md, deliveryDate, seen);
         md.Query2_TMP.Next();
     }
     progress.EndWalk();

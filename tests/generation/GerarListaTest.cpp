@@ -86,4 +86,28 @@ TEST_F(GerarListaTest, SellerCodeThatCouldChangeAStatementNeverReachesOne) {
     EXPECT_EQ(md_->Query2_TMP.SqlText(), "");
 }
 
+// The walk over items and invoices answers a product's visibility and a
+// customer's invoices from memory once read: a product code shared by two
+// groups keeps each group's answer, and a customer with two sales of the
+// date gets each unpaid invoice once.
+TEST_F(GerarListaTest, RepeatedLookUpsGiveTheAnswerOfTheirOwnKeys) {
+    Prepare("INSERT INTO CadProdutosSomaEnt VALUES ('GAS', 'AGUA-20L', 'Outro grupo', 'N');\n"
+            "INSERT INTO vendasitens VALUES (1004, 1, '2022-03-03', 'GAS', 'AGUA-20L', 'oculto', 1, 1, 1);\n"
+            "INSERT INTO vendasitens VALUES (1004, 2, '2022-03-03', 'BEB', 'AGUA-20L', 'visivel', 1, 1, 1);\n"
+            "INSERT INTO vendasitens VALUES (1004, 3, '2022-03-03', 'BEB', 'VASILHAME', 'oculto', 1, 1, 1);\n");
+    GerarLista();
+    const auto column = [this](const std::string& select) {
+        db::Query q(md_->ZConnection2);
+        q.SetStatement({select});
+        std::string values;
+        for (q.Open(); !q.Eof(); q.Next()) values += q.FieldByName("V").AsString() + ";";
+        return values;
+    };
+    EXPECT_EQ(column("SELECT NumeroVenda || '/' || NumeroLanc AS V FROM ListaItens12"
+                     " WHERE NumeroVenda IN (1001, 1004) ORDER BY NumeroVenda, NumeroLanc"),
+              "1001/1;1001/3;1004/2;");
+    EXPECT_EQ(column("SELECT NumeroVenda AS V FROM PendenciasCli12 WHERE NumeroCli = 1 ORDER BY NumeroVenda"),
+              "901;904;907;");
+}
+
 }  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// Rows posted in a group, held back so that several reach the server in one
+// statement, an EXECUTE BLOCK of their INSERTs: through a server every
+// statement is a round trip.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/Message.h"
+
+namespace db {
+
+class Attachment;
+class PreparedStatement;
+
+class InsertBatch {
+public:
+    // One table's INSERT: the statement that writes a single row, and the
+    // table and columns (quoted, in that statement's order) a block repeats.
+    struct Shape {
+        std::shared_ptr<PreparedStatement> single;
+        std::string relation;
+        std::vector<std::string> fields;
+    };
+
+    bool Empty() const { return rows_.empty(); }
+    bool Full() const { return !rows_.empty() && rows_.size() >= capacity_; }
+    // Whether a row written by this statement may join the rows held.
+    bool Takes(const PreparedStatement& single) const { return Empty() || shape_.single.get() == &single; }
+    void Add(const Shape& shape, std::vector<InParam> row);
+
+    // Writes the rows held, in their order, and holds none afterwards,
+    // whatever happens. A block that fails leaves nothing behind: its rows
+    // then go again one at a time, so the failing row raises its own error
+    // once those before it are written, and those after it are not.
+    void Send(Attachment& attachment);
+    // Forgets the rows held (the attachment is going).
+    void Drop();
+
+private:
+    static std::string BlockText(const Shape& shape, std::size_t rows);
+
+    Shape shape_;
+    std::vector<std::vector<InParam>> rows_;
+    std::size_t capacity_ = 1;
+};
+
+}  // namespace db

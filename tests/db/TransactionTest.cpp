@@ -1,0 +1,230 @@
+// Grouped writes and snapshot reads: what another reader sees, and when.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "DbFixture.h"
+#include "base/Error.h"
+#include "db/Dataset.h"
+#include "db/TransactionScope.h"
+
+namespace {
+
+const char* Schema = R"(
+CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY, N CHAR(3));
+INSERT INTO T VALUES (100, 'old');
+CREATE TABLE U (A INTEGER, N CHAR(3));
+INSERT INTO U VALUES (7, 'a');
+INSERT INTO U VALUES (7, 'a');
+)";
+
+class Transactions : public DbFixture {
+public:
+    void SetUp() override { MakeDatabase(Schema); }
+
+    void InsertRow(db::Query& q, int key, const std::string& text = "ok")
+    {
+        if (!q.Active()) {
+            q.SetStatement({"SELECT * FROM T"});
+            q.Open();
+        }
+        q.Insert();
+        q.FieldByName("K").SetAsInteger(key);
+        q.FieldByName("N").SetAsString(text);
+        q.Post();
+    }
+
+    // What a reader outside the run sees: the keys of T, in order.
+    std::string Committed()
+    {
+        db::Connection other;
+        Configure(other);
+        return KeysThrough(other);
+    }
+
+    static std::string KeysThrough(db::Connection& c)
+    {
+        db::Query q(c);
+        q.SetStatement({"SELECT K FROM T ORDER BY K"});
+        q.Open();
+        std::string keys;
+        for (; !q.Eof(); q.Next()) keys += q.FieldByName("K").AsString() + ";";
+        return keys;
+    }
+};
+
+TEST_F(Transactions, AGroupIsSeenByItsOwnReadsAtOnceAndByOthersOnlyWhenCommitted)
+{
+    db::TransactionScope group(connection, db::TransactionKind::Group);
+    db::Query q(connection);
+    InsertRow(q, 1);
+    InsertRow(q, 2);
+    EXPECT_EQ(KeysThrough(connection), "1;2;100;");
+    EXPECT_EQ(Committed(), "100;");
+    connection.Commit();
+    EXPECT_EQ(Committed(), "1;2;100;");
+    InsertRow(q, 3);
+    EXPECT_EQ(Committed(), "1;2;100;");
+    group.End();
+    EXPECT_EQ(Committed(), "1;2;3;100;");
+    // Back in auto-commit: each row shows as it is posted.
+    InsertRow(q, 4);
+    EXPECT_EQ(Committed(), "1;2;3;4;100;");
+}
+
+TEST_F(Transactions, AGroupCommitsEverySoManyWrittenRows)
+{
+    db::TransactionScope group(connection, db::TransactionKind::Group, 2);
+    db::Query q(connection);
+    InsertRow(q, 1);
+    EXPECT_EQ(Committed(), "100;");
+    InsertRow(q, 2);
+    EXPECT_EQ(Committed(), "1;2;100;");
+    InsertRow(q, 3);
+    q.Edit();
+    q.FieldByName("N").SetAsString("new");
+    q.Post();  // an update counts as a written row too
+    EXPECT_EQ(Committed(), "1;2;3;100;");
+    db::Query del(connection);
+    del.SetStatement({"DELETE FROM T WHERE K = 1"});
+    del.ExecSql();
+    EXPECT_EQ(Committed(), "1;2;3;100;");
+}
+
+// A failure inside a group leaves exactly the rows a commit per row would
+// have left: those before the failing statement, and not its own.
+TEST_F(Transactions, AFailingStatementKeepsEveryRowBeforeItAndNothingOfItself)
+{
+    struct Case {
+        const char* name;
+        const char* twinsAfter;  // U's names as a reader sees them afterwards
+        std::function<void(Transactions&, db::Query&)> fail;
+    };
+    const Case cases[] = {
+        {"value too long", "a;a;", [](Transactions& t, db::Query& q) { t.InsertRow(q, 3, "too long"); }},
+        {"key violation", "a;a;", [](Transactions& t, db::Query& q) { t.InsertRow(q, 1); }},
+        // Found by its values, the edited row has a twin: both change, as
+        // they did in auto-commit, and the edit is reported.
+        {"update of more than one row", "b;b;",
+         [](Transactions&, db::Query& q) {
+             db::Query twins(q.GetConnection());
+             twins.SetStatement({"SELECT * FROM U"});
+             twins.Open();
+             twins.Edit();
+             twins.FieldByName("N").SetAsString("b");
+             twins.Post();
+         }},
+        {"missing table", "a;a;",
+         [](Transactions&, db::Query& q) {
+             db::Query missing(q.GetConnection());
+             missing.SetStatement({"DELETE FROM Missing WHERE K = 1"});
+             missing.ExecSql();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeDatabase(Schema);
+        bool failed = false;
+        try {
+            db::TransactionScope group(connection, db::TransactionKind::Group);
+            db::Query q(connection);
+            InsertRow(q, 1);
+            InsertRow(q, 2);
+            c.fail(*this, q);
+            group.End();
+        } catch (const base::Error&) {
+            failed = true;
+        }
+        connection.Disconnect();
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(Committed(), "1;2;100;");
+        db::Connection other;
+        Configure(other);
+        db::Query twins(other);
+        twins.SetStatement({"SELECT N FROM U"});
+        std::string names;
+        for (twins.Open(); !twins.Eof(); twins.Next()) names += twins.FieldByName("N").AsString() + ";";
+        EXPECT_EQ(names, c.twinsAfter);
+    }
+}
+
+// Rows posted in a group travel together; one that fails raises the error
+// it raises alone, once the rows before it are written, and nothing after
+// it is written.
+TEST_F(Transactions, HeldBackRowsAreWrittenInOrderAndAFailingOneRaisesItsOwnError)
+{
+    std::string alone;
+    {
+        db::Query q(connection);
+        try {
+            InsertRow(q, 1, "too long");
+        } catch (const base::Error& e) {
+            alone = e.what();
+        }
+    }
+    ASSERT_FALSE(alone.empty());
+    {
+        connection.Disconnect();
+        MakeDatabase(Schema);
+        db::TransactionScope group(connection, db::TransactionKind::Group);
+        db::Query q(connection);
+        InsertRow(q, 1);
+        const unsigned long long before = connection.Counters().executions;
+        for (int k = 2; k <= 41; ++k) InsertRow(q, k);
+        group.End();
+        // Forty-one rows, two statements: round trips are what a server charges for.
+        EXPECT_LE(connection.Counters().executions - before, 2u);
+        connection.Disconnect();
+        EXPECT_EQ(Committed().substr(0, 6), "1;2;3;");
+        EXPECT_EQ(Committed().size(), std::string("1;2;3;4;5;6;7;8;9;").size() + 32 * 3 + 4);
+    }
+    for (const int rowsBefore : {0, 1, 5, 40}) {
+        SCOPED_TRACE(std::to_string(rowsBefore) + " rows before the failing one");
+        MakeDatabase(Schema);
+        std::string raised;
+        try {
+            db::TransactionScope group(connection, db::TransactionKind::Group);
+            db::Query q(connection);
+            for (int k = 1; k <= rowsBefore; ++k) InsertRow(q, k);
+            InsertRow(q, 50, "too long");
+            for (int k = 51; k < 60; ++k) InsertRow(q, k);
+            group.End();
+        } catch (const base::Error& e) {
+            raised = e.what();
+        }
+        connection.Disconnect();
+        EXPECT_EQ(raised, alone);
+        std::string expected;
+        for (int k = 1; k <= rowsBefore; ++k) expected += std::to_string(k) + ";";
+        EXPECT_EQ(Committed(), expected + "100;");
+    }
+}
+
+TEST_F(Transactions, ASnapshotReadsTheDatabaseAsItStoodAtItsFirstRead)
+{
+    db::Connection writer;
+    Configure(writer);
+    db::Query change(writer);
+    const auto readName = [this] {
+        db::Query q(connection);
+        q.SetStatement({"SELECT N FROM T WHERE K = 100"});
+        q.Open();
+        return q.FieldByName("N").AsString();
+    };
+    {
+        db::TransactionScope snapshot(connection, db::TransactionKind::Snapshot);
+        EXPECT_EQ(readName(), "old");
+        change.SetStatement({"UPDATE T SET N = 'new' WHERE K = 100"});
+        change.ExecSql();
+        EXPECT_EQ(readName(), "old");
+        EXPECT_EQ(KeysThrough(connection), "100;");
+        snapshot.End();
+        EXPECT_EQ(readName(), "new");
+    }
+    // Read committed again: a change shows at the next read.
+    change.SetStatement({"UPDATE T SET N = 'ago' WHERE K = 100"});
+    change.ExecSql();
+    EXPECT_EQ(readName(), "ago");
+}
+
+}  // namespace
