@@ -3,8 +3,9 @@
 # way a list run drives it: checked from inside the process (the label's one
 # child, beneath the text, at the value given), and screenshotted part-way
 # and full; the blue of the fill covers as much of the bar as its value says.
-# (No Windows Firebird client is at hand under Wine, so the run is the
-# helper's, not the program's; the list run's reports are tested on Linux.)
+# (The run is the helper's, so the bar is checked at exact values; a real
+# list run with the Windows Firebird client is screenshotted in
+# wine-client-tables.sh.)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)

@@ -1,0 +1,130 @@
+# Helpers for the tests that run Quivora.exe under Wine with the Windows
+# Firebird client built by scripts/build-windows-client, through the server on
+# localhost:3050. Source it after wine-lib.sh; it defines functions only.
+#
+#   ClientLayout           sets dll, msg and linux (the Linux program) and
+#                          exits when one is missing or the server is down
+#   MakeSite DIR           a sample site in DIR (VENDAS.FDB, Quivora.FDB) the
+#                          server can open, with LATIN1 text 0x80-0xFF in it
+#   Latin1High             the 128 characters 0x80-0xFF as UTF-8
+#   DumpTables DIR         the working tables of seller 12, one sorted block
+#                          per table, raw LATIN1 (times of day as set/null;
+#                          a missing table as isql's error)
+#   InstallProgram DIR     Quivora.exe, fbclient.dll and firebird.msg in the
+#                          Windows folder DIR (a Unix path in the prefix)
+#   WriteIni FILE KEY=VALUE...
+#                          a configuration file with CRLF line ends; keys
+#                          Database, HostName, LibraryLocation, LogFile
+#   RunLinux DIR PARAM     the Linux program headless on DIR's site
+#   RunExe PARAM           Quivora.exe as installed, reading and closing each
+#                          error box; sets EXIT_CODE and BOXES (one per line)
+#                          and prints every box into the test log
+#   SqlSite DIR FILE SQL   runs SQL on DIR/FILE through the server
+
+ClientLayout() {
+    dll=$build/fbclient.dll
+    msg=$build/firebird.msg
+    linux=${QUIVORA_LINUX_EXE:-$root/build/quivora}
+    [ -f "$dll" ] && [ -f "$msg" ] || { echo "$dll or firebird.msg is missing: run scripts/build-windows-client" >&2; exit 1; }
+    [ -x "$linux" ] || { echo "$linux is missing: build the project first" >&2; exit 1; }
+    "$root/scripts/firebird-server" status >/dev/null 2>&1 ||
+        { echo "no Firebird server on localhost:3050 (scripts/firebird-server start)" >&2; exit 1; }
+    export ISC_USER=${ISC_USER:-SYSDBA}
+    export ISC_PASSWORD=${ISC_PASSWORD:-kqtzvw83}
+}
+
+# Latin1Range FROM TO: the LATIN1 characters FROM..TO (numbers) as UTF-8.
+Latin1Range() {
+    local i
+    for i in $(seq "$1" "$2"); do printf "\\x$(printf %x "$i")"; done | iconv -f LATIN1 -t UTF-8
+}
+Latin1High() { Latin1Range 128 255; }
+
+SqlSite() {
+    isql-fb -q -b -ch UTF8 -user "$ISC_USER" -password "$ISC_PASSWORD" "localhost:$1/$2" <<<"$3"
+}
+
+MakeSite() {
+    local dir=$1
+    mkdir -p "$dir"
+    "$root/scripts/create-sample-source" "$dir" >/dev/null
+    "$root/scripts/create-working-db" "$dir" >/dev/null
+    # The server runs as its own user.
+    chmod 0777 "$dir"
+    chmod 0666 "$dir"/*.FDB
+    # Every LATIN1 character above ASCII travels through the copy: the
+    # customers' notes hold all 128, the addresses the letters.
+    SqlSite "$dir" VENDAS.FDB "UPDATE CadClientesDetBrantova SET Observacoes = '$(Latin1High)';
+UPDATE CadClientesEnt SET Endereco = '$(Latin1Range 192 245)';
+COMMIT;"
+}
+
+DumpTables() {
+    local dir=$1 table
+    for table in ListaLancamentos12 ListaItens12 PendenciasCli12 CadClientesEnt12 CadClientesComod12; do
+        echo "== $table"
+        isql-fb -q -b -ch NONE -user "$ISC_USER" -password "$ISC_PASSWORD" "localhost:$dir/Quivora.FDB" \
+            <<<"SET HEADING OFF; SELECT * FROM $table;" 2>&1 | sed '/^[[:space:]]*$/d' | LC_ALL=C sort
+    done
+    echo "== StatusLista"
+    isql-fb -q -b -ch NONE -user "$ISC_USER" -password "$ISC_PASSWORD" "localhost:$dir/Quivora.FDB" \
+        <<<"SET HEADING OFF; SELECT IDVENDEDOR, DATASAIDA, LISTAFINALIZADA,
+IIF(HORAINICIO IS NULL, 'null', 'set'), IIF(HORAFIM IS NULL, 'null', 'set') FROM StatusLista ORDER BY ID;" 2>&1 |
+        sed '/^[[:space:]]*$/d'
+}
+
+InstallProgram() {
+    mkdir -p "$1"
+    cp "$exe" "$1/Quivora.exe"
+    cp "$dll" "$1/fbclient.dll"
+    cp "$msg" "$1/firebird.msg"
+}
+
+WriteIni() {
+    local file=$1 pair quivora=""
+    shift
+    mkdir -p "$(dirname "$file")"
+    printf '[FireBird]\r\n' >"$file"
+    for pair in "$@"; do
+        case $pair in
+        LogFile=*) quivora+="$pair"$'\r\n' ;;
+        *) printf '%s\r\n' "$pair" >>"$file" ;;
+        esac
+    done
+    [ -z "$quivora" ] || printf '[Quivora]\r\n%s' "$quivora" >>"$file"
+}
+
+RunLinux() {
+    WriteIni "$1/linux.ini" "Database=$1/VENDAS.FDB" HostName=localhost LibraryLocation=
+    QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$1/linux.ini" "$linux" "$2" 2>"$1/linux.stderr"
+}
+
+RunExe() {
+    local param=$1 pid found skip=0 text n=0
+    BOXES=""
+    WineRun "${QUIVORA_EXE_PATH:-C:\\Quivora\\Quivora.exe}" "$param" >/dev/null 2>&1 &
+    pid=$!
+    while [ "$n" -lt 6 ]; do
+        found=0
+        while kill -0 "$pid" 2>/dev/null; do
+            if WineRun "$checks/BoxReader.exe" Quivora 2 "$skip" >"$WINE_PREFIX_DIR.box" 2>/dev/null; then
+                found=1
+                break
+            fi
+        done
+        [ "$found" = 1 ] || break
+        n=$((n + 1))
+        skip=$(sed -n '1s/^box //p' "$WINE_PREFIX_DIR.box" | tr -d '\r')
+        text=$(sed 1d "$WINE_PREFIX_DIR.box" | tr -d '\r')
+        echo "   box $n of $param: $text" >&2
+        BOXES+="$text"$'\n'
+        [ -z "${SHOT_PREFIX:-}" ] || XvfbScreenshot "$SHOT_PREFIX-$n.png"
+        sleep 1
+        xdotool key Return
+    done
+    rm -f "$WINE_PREFIX_DIR.box"
+    WaitForExit "$pid" 120 || { Fail "Quivora.exe $param did not end"; EXIT_CODE=-1; }
+}
+
+# Box N of the last RunExe.
+Box() { printf '%s' "$BOXES" | sed -n "${1}p"; }
