@@ -5,14 +5,17 @@
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
 #include "generation/Messages.h"
+#include "generation/RowTally.h"
 #include "ui/Application.h"
 
 namespace {
 
+// table is the base name the log counts under; the seller's suffix is added
+// here.
 void DeleteBySaleNumber(db::Query& query, const std::string& table, std::int32_t saleNumber) {
-    query.SetStatement({"DELETE", "FROM " + table, "WHERE", "(numerovenda) = :Par0"});
+    query.SetStatement({"DELETE", "FROM " + table + SellerSuffix(), "WHERE", "(numerovenda) = :Par0"});
     query.ParamAsInteger(0, saleNumber);
-    query.ExecSql();
+    generation::CountDeleted(table, query.ExecSql());
 }
 
 }  // namespace
@@ -29,14 +32,14 @@ void PurgeDate() {
     // Items and pending invoices go first, sale by sale, while the sales rows
     // that name them still exist: a purge broken off can simply be run again.
     while (!sales.Eof()) {
-        DeleteBySaleNumber(md.Query2_TMP, "listaitens" + seller, sales.FieldByName("numerovenda").AsInteger());
-        DeleteBySaleNumber(md.Query2_TMP, "pendenciascli" + seller, sales.FieldByName("numerovenda").AsInteger());
+        DeleteBySaleNumber(md.Query2_TMP, "ListaItens", sales.FieldByName("numerovenda").AsInteger());
+        DeleteBySaleNumber(md.Query2_TMP, "PendenciasCli", sales.FieldByName("numerovenda").AsInteger());
         sales.Next();
     }
 
     sales.SetStatement({"DELETE", "FROM listalancamentos" + seller, "WHERE", "(datasaida) = :Par0"});
     sales.ParamAsDateTime(0, DeliveryDate());
-    sales.ExecSql();
+    generation::CountDeleted("ListaLancamentos", sales.ExecSql());
 
     md.Query1_TMP.Close();
     md.Query2_TMP.Close();

@@ -13,11 +13,23 @@
 #include "base/Locale.h"
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
+#include "data/RunLocks.h"
+#include "db/Lock.h"
 #include "generation/RowTally.h"
 #include "ui/Application.h"
 #include "ui/CommandLine.h"
 
 namespace {
+
+bool IsLockRefusal(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::LockTimeout&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 // The application's default error handler. Every error shown makes the exit
 // code 1, so the calling application can tell a failed run from a good one.
@@ -27,6 +39,7 @@ public:
 
     void Show(const std::exception_ptr& error) {
         failed_ = true;
+        if (IsLockRefusal(error)) NoteRequestedAction();
         shown_.push_back(WithFullStop(InnermostMessage(error)));
         const auto opened = std::chrono::steady_clock::now();
         application_.ShowError(shown_.back());
@@ -84,6 +97,16 @@ int RunProgram(int argc, char** argv) {
     });
     MenuPrincipalForm1 = &mainWindow;
 
+    // A second run of a seller waits for the first before its window would
+    // be shown: it shows it now, saying so, and keeps it live while it waits.
+    ui::Application& app = *application;
+    SetSellerWaitHandler({[&app] {
+                              app.SetWaitingLine("Aguardando o fim da outra execução do vendedor " + SellerCode() +
+                                                 "...");
+                          },
+                          [&app] { app.ProcessMessages(); },
+                          [&app] { app.SetWaitingLine(""); }});
+
     {
         TMD dataModule;
         MD = &dataModule;
@@ -99,6 +122,7 @@ int RunProgram(int argc, char** argv) {
         MD = nullptr;
     }
     MenuPrincipalForm1 = nullptr;
+    SetSellerWaitHandler({});
     ui::SetTheApplication(nullptr);
 
     record.action = RunAction();

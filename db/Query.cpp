@@ -48,6 +48,6 @@ void Query::ParamAsDateTime(int index, const base::DateTime& value)
 
 const InParam& Query::SelectParameter(int index) const { return params_->At(index); }
 
-void Query::ExecSql() { RunStatement(GetConnection().Live(), text_, *params_); }
+unsigned long long Query::ExecSql() { return RunStatement(GetConnection().Live(), text_, *params_); }
 
 }  // namespace db
