@@ -306,8 +306,9 @@ private:
         }
         if (waitingLine_ != nullptr) {
             const int lineHeight = MulDiv(settings_.waitingPointSize, dpi_, 72) * 3 / 2;
-            const int top = static_cast<int>(client.bottom) - Scale(settings_.waitingBottom, dpi_) - lineHeight;
-            MoveWindow(waitingLine_, 0, top - margin, width, lineHeight, TRUE);
+            // In the label's own frame, which lies margin pixels inside the client area.
+            const int top = height + margin - Scale(settings_.waitingBottom, dpi_) - lineHeight;
+            MoveWindow(waitingLine_, 0, top, width, lineHeight, TRUE);
         }
         // The static control keeps its old pixels where it can, and centred
         // text moves whenever the size changes: paint all of it again.
