@@ -69,7 +69,7 @@ void FinishStatusRow(TMD& md, const base::DateTime& startTime) {
                              "DataSaida  = :Par1 and",
                              "HoraInicio = :Par2"});
         BindStatusKey(status, startTime);
-        status.ExecSql();
+        generation::CountDeleted("StatusLista", status.ExecSql());
     }
 }
 

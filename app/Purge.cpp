@@ -6,6 +6,7 @@
 #include "data/ModuloDados.h"
 #include "db/TransactionScope.h"
 #include "generation/Messages.h"
+#include "generation/RowTally.h"
 #include "ui/Application.h"
 
 namespace {
@@ -14,10 +15,12 @@ namespace {
 // off keeps most of what it did.
 constexpr unsigned StatementsPerCommit = 1000;
 
-void DeleteBySaleNumber(db::Query& query, const std::string& table, std::int32_t saleNumber) {
+// The statement names the table as it always has; the log counts it under
+// its base name.
+void DeleteBySaleNumber(db::Query& query, const std::string& table, const char* logName, std::int32_t saleNumber) {
     query.SetStatement({"DELETE", "FROM " + table, "WHERE", "(numerovenda) = :Par0"});
     query.ParamAsInteger(0, saleNumber);
-    query.ExecSql();
+    generation::CountDeleted(logName, query.ExecSql());
 }
 
 }  // namespace
@@ -36,15 +39,15 @@ void PurgeDate() {
     // Items and pending invoices go first, sale by sale, while the sales rows
     // that name them still exist: a purge broken off can simply be run again.
     while (!sales.Eof()) {
-        DeleteBySaleNumber(md.Query2_TMP, "listaitens" + seller, sales.FieldByName("numerovenda").AsInteger());
-        DeleteBySaleNumber(md.Query2_TMP, "pendenciascli" + seller, sales.FieldByName("numerovenda").AsInteger());
+        DeleteBySaleNumber(md.Query2_TMP, "listaitens" + seller, "ListaItens", sales.FieldByName("numerovenda").AsInteger());
+        DeleteBySaleNumber(md.Query2_TMP, "pendenciascli" + seller, "PendenciasCli", sales.FieldByName("numerovenda").AsInteger());
         sales.Next();
     }
     md.ZConnection2.Commit();
 
     sales.SetStatement({"DELETE", "FROM listalancamentos" + seller, "WHERE", "(datasaida) = :Par0"});
     sales.ParamAsDateTime(0, DeliveryDate());
-    sales.ExecSql();
+    generation::CountDeleted("ListaLancamentos", sales.ExecSql());
     group.End();
 
     md.Query1_TMP.Close();

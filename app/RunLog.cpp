@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/Text.h"
+#include "common/Comum.h"
 #include "data/IniFile.h"
 #include "data/ModuloDados.h"
 #include "ui/AppendFile.h"
@@ -32,9 +33,15 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
 std::string RowsField(const std::vector<generation::TableRows>& rows) {
     if (rows.empty()) return "no rows";
     std::vector<std::string> tables;
-    for (const generation::TableRows& table : rows)
-        tables.push_back(table.table + " added " + std::to_string(table.added) + " changed " +
-                         std::to_string(table.changed));
+    for (const generation::TableRows& table : rows) {
+        // A purge only deletes: its tables read "deleted N" alone, while a
+        // list's keep the fields a reader of older logs expects.
+        std::string field = table.table;
+        if (table.added > 0 || table.changed > 0 || table.deleted == 0)
+            field += " added " + std::to_string(table.added) + " changed " + std::to_string(table.changed);
+        if (table.deleted > 0) field += " deleted " + std::to_string(table.deleted);
+        tables.push_back(field);
+    }
     return Joined(tables, "; ");
 }
 
@@ -51,6 +58,12 @@ std::string OutcomeField(const RunRecord& record) {
 void NoteRunAction(const char* action) { runAction = action; }
 
 const char* RunAction() { return runAction; }
+
+void NoteRequestedAction() {
+    const std::string asked = Action();
+    if (asked == "INSERT") runAction = "list";
+    if (asked == "DELETE") runAction = "purge";
+}
 
 std::string RunLogPath() { return IniFile(ConfigurationPath()).ReadString("Quivora", "LogFile", ""); }
 

@@ -3,7 +3,8 @@
 // "Quivora", key "LogFile". Each run appends one UTF-8 line of tab-separated
 // fields: local date and time, run parameter, action (list, purge, none),
 // outcome ("ok", or the text of each error box and of a refusal), rows
-// added and changed per table, duration. Never a password, never a statement's text.
+// added and changed per table (and deleted, where rows were), duration.
+// Never a password, never a statement's text.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ struct RunRecord {
 // The action the show handler took, noted by the action itself.
 void NoteRunAction(const char* action);
 const char* RunAction();
+// A run refused before its action began (another run of the seller kept the
+// lock) is logged with the action the run parameter asked for, so the log
+// says what was refused.
+void NoteRequestedAction();
 
 // The configured log file, empty for none.
 std::string RunLogPath();

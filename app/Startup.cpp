@@ -16,11 +16,23 @@
 #include "base/Text.h"
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
+#include "data/RunLocks.h"
+#include "db/Lock.h"
 #include "generation/RowTally.h"
 #include "ui/Application.h"
 #include "ui/CommandLine.h"
 
 namespace {
+
+bool IsLockRefusal(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::LockTimeout&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 // A refused run parameter: nothing was done, and the caller can tell it from
 // a finished list (0) and from a failure that was shown (1).
@@ -48,6 +60,7 @@ public:
     void Show(const std::exception_ptr& error) noexcept {
         failed_ = true;
         try {
+            if (IsLockRefusal(error)) NoteRequestedAction();
             shown_.push_back(WithFullStop(InnermostMessage(error)));
         } catch (...) {
             return;
@@ -106,6 +119,18 @@ std::string RunWindowAndAction(ui::Application& application, ErrorHandler& error
         errors.Show(error);
         application.Terminate();
     });
+
+    // A second run of a seller waits for the first before its window would
+    // be shown: it shows it now, saying so, and keeps it live while it waits.
+    SetSellerWaitHandler({[&application] {
+                              application.SetWaitingLine("Aguardando o fim da outra execução do vendedor " +
+                                                         SellerCode() + "...");
+                          },
+                          [&application] { application.ProcessMessages(); },
+                          [&application] { application.SetWaitingLine(""); }});
+    struct WaitHandlerReset {
+        ~WaitHandlerReset() { SetSellerWaitHandler({}); }
+    } resetWaitHandler;
 
     TMD dataModule;
     MD = &dataModule;

@@ -9,13 +9,46 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Prepares a seller's delivery list from a 
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
 
+# QuivoraWindowsText(SOURCE TARGET ENCODING): a copy of a UTF-8 text file as
+# Windows' own tools read it: CR LF line ends, and either UTF-8 with a
+# byte-order mark (ENCODING UTF-8-BOM), which every Notepad reads with its
+# accents, or the ANSI code page (ENCODING CP1252). Made again when the
+# source changes.
+function(QuivoraWindowsText source target encoding)
+  file(READ ${source} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  if(encoding STREQUAL "UTF-8-BOM")
+    string(ASCII 239 187 191 bom)
+    file(WRITE ${target} "${bom}${text}")
+  else()
+    file(WRITE ${target}.utf8 "${text}")
+    find_program(QUIVORA_ICONV iconv REQUIRED)
+    execute_process(COMMAND ${QUIVORA_ICONV} -f UTF-8 -t ${encoding} ${target}.utf8
+      OUTPUT_FILE ${target} RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "${source} cannot be written in ${encoding}")
+    endif()
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+
 if(WIN32)
-  # Everything beside Quivora.exe: the user unpacks one folder.
+  # Everything at the zip's top, beside Quivora.exe: the user unpacks it into
+  # the folder LEIA-ME names, C:\Quivora, and finds the files LEIA-ME's steps
+  # use there, not in a folder of the package's name inside it.
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   install(TARGETS quivora RUNTIME DESTINATION .)
+  set(windowsText ${CMAKE_BINARY_DIR}/packaging)
+  QuivoraWindowsText(${PROJECT_SOURCE_DIR}/packaging/LEIA-ME.txt ${windowsText}/LEIA-ME.txt UTF-8-BOM)
+  # In the ANSI code page, as a user's own file is, and as the program reads it.
+  QuivoraWindowsText(${PROJECT_SOURCE_DIR}/packaging/ConnectionDefs_Darvex.ini
+    ${windowsText}/ConnectionDefs_Darvex.ini CP1252)
+  QuivoraWindowsText(${PROJECT_SOURCE_DIR}/sql/Quivora.sql ${windowsText}/Quivora.sql CP1252)
   install(FILES
-      ${PROJECT_SOURCE_DIR}/packaging/LEIA-ME.txt
-      ${PROJECT_SOURCE_DIR}/packaging/ConnectionDefs_Darvex.ini
-      ${PROJECT_SOURCE_DIR}/sql/Quivora.sql
+      ${windowsText}/LEIA-ME.txt
+      ${windowsText}/ConnectionDefs_Darvex.ini
+      ${windowsText}/Quivora.sql
     DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME Quivora)

@@ -1,6 +1,9 @@
 #include "data/RunLocks.h"
 
 #include <cstdlib>
+#include <optional>
+#include <thread>
+#include <utility>
 
 #include "base/Text.h"
 #include "data/SchemaRetry.h"
@@ -21,6 +24,35 @@ constexpr int DefaultLockTimeoutSeconds = 60;
 // take seconds to make on a busy server, and eight of them in a row can
 // outlast the time-out a run waits for its own seller.
 constexpr int SchemaQueueFactor = 10;
+
+// Between two tries while the window shows the wait: short enough that the
+// window answers its messages, long enough to spare the server.
+constexpr std::chrono::milliseconds SellerRetryPause(100);
+
+SellerWaitHandler& WaitHandler() {
+    static SellerWaitHandler handler;
+    return handler;
+}
+
+void Tell(const std::function<void()>& event) {
+    if (event) event();
+}
+
+// Ends the told wait however LockSeller leaves, by a grant, the time-out or
+// a database error.
+class WaitTold {
+public:
+    WaitTold() { Tell(WaitHandler().began); }
+    ~WaitTold() {
+        try {
+            Tell(WaitHandler().ended);
+        } catch (...) {
+            // Only a line on the window: the lock's own outcome matters.
+        }
+    }
+    WaitTold(const WaitTold&) = delete;
+    WaitTold& operator=(const WaitTold&) = delete;
+};
 
 std::unique_ptr<db::NamedLock> Take(db::Connection& working, const std::string& name, int timeoutSeconds,
                                     const std::string& refusal) {
@@ -66,9 +98,28 @@ void EnsureLockTable(db::Query& query) {
 }
 
 std::unique_ptr<db::NamedLock> LockSeller(db::Connection& working, const std::string& sellerCode) {
-    return Take(working, "VENDEDOR " + base::AsciiUpper(sellerCode), LockTimeoutSeconds(),
-                "O vendedor " + sellerCode + " já está sendo processado por outra execução; o tempo de espera se esgotou");
+    const std::string name = "VENDEDOR " + base::AsciiUpper(sellerCode);
+    const int timeoutSeconds = LockTimeoutSeconds();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    const std::string refusal =
+        "O vendedor " + sellerCode + " já está sendo processado por outra execução; o tempo de espera se esgotou";
+    // Single tries with the pauses ours, so the application hears of a wait
+    // only when there is one, and is told between the tries.
+    std::optional<WaitTold> told;
+    for (;;) {
+        try {
+            return std::make_unique<db::NamedLock>(working, LockTableName, name, 0);
+        } catch (const db::LockTimeout&) {
+        }
+        if (!told) told.emplace();
+        Tell(WaitHandler().waiting);
+        if (std::chrono::steady_clock::now() + SellerRetryPause > deadline)
+            throw db::LockTimeout(refusal + " (" + std::to_string(timeoutSeconds) + " s).");
+        std::this_thread::sleep_for(SellerRetryPause);
+    }
 }
+
+void SetSellerWaitHandler(SellerWaitHandler handler) { WaitHandler() = std::move(handler); }
 
 std::unique_ptr<db::NamedLock> LockSchema(db::Connection& working) {
     return Take(working, "ESQUEMA", LockTimeoutSeconds() * SchemaQueueFactor,

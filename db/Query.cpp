@@ -50,10 +50,11 @@ std::vector<InParam> Query::SelectParameters(const std::vector<int>& markerParam
     return params_->InMarkerOrder(markerParameter);
 }
 
-void Query::ExecSql()
+unsigned long long Query::ExecSql()
 {
-    RunStatement(GetConnection().Live(), text_, *params_);
+    const unsigned long long rows = RunStatement(GetConnection().Live(), text_, *params_);
     GetConnection().Wrote();
+    return rows;
 }
 
 }  // namespace db

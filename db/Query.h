@@ -29,7 +29,9 @@ public:
     void ParamAsString(int index, const std::string& value);
     void ParamAsDateTime(int index, const base::DateTime& value);
 
-    void ExecSql();  // a statement without rows; connects when needed
+    // A statement without rows; connects when needed. Returns the number of
+    // rows it touched.
+    unsigned long long ExecSql();
 
 protected:
     const std::string& SelectText() const override { return text_; }

@@ -34,4 +34,8 @@ void PostRow(db::Dataset& dataset, const std::string& table) {
     if (state == db::DatasetState::Edit) ++RowsOf(table).changed;
 }
 
+void CountDeleted(const std::string& table, unsigned long long rows) {
+    if (rows > 0) RowsOf(table).deleted += static_cast<long long>(rows);
+}
+
 }  // namespace generation

@@ -22,6 +22,9 @@ struct MainWindowSettings {
     int progressHeight = 6;
     int progressInset = 24;
     int progressBottom = 10;
+    // The waiting line: its point size and its distance from the bottom edge.
+    int waitingPointSize = 10;
+    int waitingBottom = 8;
 };
 
 class Application {
@@ -42,6 +45,11 @@ public:
     // run that reports nothing keeps the window as designed. It is redrawn
     // when messages are next handled; headless: nothing.
     virtual void SetProgress(double fraction) = 0;
+    // A line beneath the label saying what the run waits for, in a smaller
+    // face; empty takes it away. Shows the main window at once when it is
+    // not on screen yet, drawn, without running onShow: that stays for Run.
+    // Headless, and any application without a window: nothing.
+    virtual void SetWaitingLine(const std::string& /*text*/) {}
     // Only marks the loop to stop: the caller goes on to its own end.
     virtual void Terminate() = 0;
     virtual bool Terminated() const = 0;

@@ -34,4 +34,25 @@ TEST(RunLogLine, GoodRunWithoutRowsAndSeveralBoxes) {
               "2026-12-31 00:00:00\t\tnone\tErro de conexão com o banco de dados! x - y. | z.\tno rows\t0 ms\n");
 }
 
+TEST(RunLogLine, RowsFieldSaysWhatWasDeleted) {
+    struct Case {
+        const char* what;
+        std::vector<generation::TableRows> rows;
+        std::string field;
+    };
+    const std::vector<Case> cases = {
+        {"purge", {{"ListaItens", 0, 0, 5}, {"PendenciasCli", 0, 0, 1}, {"ListaLancamentos", 0, 0, 5}},
+         "ListaItens deleted 5; PendenciasCli deleted 1; ListaLancamentos deleted 5"},
+        {"list without sales", {{"StatusLista", 1, 0, 1}}, "StatusLista added 1 changed 0 deleted 1"},
+        {"list", {{"StatusLista", 1, 1, 0}}, "StatusLista added 1 changed 1"},
+        {"nothing written", {}, "no rows"},
+    };
+    for (const Case& c : cases) {
+        RunRecord record;
+        record.started = base::DateTime::FromDate(2022, 3, 5);
+        record.rows = c.rows;
+        EXPECT_EQ(RunLogLine(record), "2022-03-05 00:00:00\t\tnone\tok\t" + c.field + "\t0 ms\n") << c.what;
+    }
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The run log, with the real program headless on the sample site: the line of
 # a good run, of a failing run and of a run without action; a run parameter
-# with control characters stays on its line; two runs appending at once leave
+# with control characters stays on its line; a purge's and a list's deleted
+# rows; two runs appending at once leave
 # two whole lines; a log that cannot be written changes neither the exit code
 # nor what the user is shown.
 #   run-log.sh QUIVORA_EXECUTABLE SOURCE_ROOT
@@ -43,6 +44,20 @@ Expect "outcome" "ok" "$(Field 4 1)"
 Expect "rows" "StatusLista added 1 changed 1; ListaLancamentos added 5 changed 3; ListaItens added 5 changed 0; PendenciasCli added 6 changed 0; CadClientesEnt added 4 changed 1; CadClientesComod added 2 changed 5" "$(Field 5 1)"
 [[ "$(Field 6 1)" =~ ^[0-9]+\ ms$ ]] || Fail "duration: $(Field 6 1)"
 Expect "fields" 6 "$(sed -n 1p "$log" | awk -F'\t' '{print NF}')"
+
+echo "== a purge and a list without sales: what they deleted" >&2
+"$quivora" "12|05/03/2022|DELETE" 2>"$work/err"
+Expect "exit code of the purge" 0 $?
+Expect "action of the purge" "purge" "$(Field 3 2)"
+Expect "rows of the purge" "ListaItens deleted 5; PendenciasCli deleted 1; ListaLancamentos deleted 5" "$(Field 5 2)"
+"$quivora" "12|01/01/2001|INSERT" 2>"$work/err"
+Expect "exit code of the list without sales" 0 $?
+Expect "rows of the list without sales" "StatusLista added 1 changed 0 deleted 1" "$(Field 5 3)"
+Expect "status rows left by the list without sales" 0 \
+    "$(printf 'SELECT COUNT(*) FROM StatusLista WHERE DataSaida = DATE '"'"'2001-01-01'"'"';\n' |
+       isql-fb -q "$work/Quivora.FDB" | tr -dc '0-9')"
+# The lines the cases below count from.
+sed -i '2,3d' "$log"
 
 echo "== a failing run: the box's text, exactly" >&2
 "$quivora" "12|31/02/2022|DELETE" 2>"$work/err"

@@ -3,7 +3,12 @@
 // way.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Runs.h"
 #include "TestBed.h"
@@ -51,6 +56,31 @@ TEST(Concurrency, RunThatCannotGetItsSellerWritesNothingAndNamesTheSeller) {
     EXPECT_EQ(workspace.ValueWorking(
                   "SELECT COUNT(*) AS V FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'LISTA'"),
               "0");
+
+    // The log tells which action was refused, for each action.
+    {
+        std::ofstream config(workspace.Folder() + "/ConnectionDefs_Darvex.ini", std::ios::app);
+        config << "[Quivora]\nLogFile=" << workspace.Folder() << "/quivora.log\n";
+    }
+    for (const auto& [parameter, action] : {std::pair<std::string, std::string>{"12|05/03/2022|INSERT", "list"},
+                                            {"12|05/03/2022|DELETE", "purge"}}) {
+        SCOPED_TRACE(parameter);
+        StartedRun run(workspace, parameter, {"QUIVORA_LOCK_TIMEOUT=1"});
+        const e2e::RunResult result = run.Wait();
+        EXPECT_EQ(result.exitCode, 1);
+        std::ifstream log(workspace.Folder() + "/quivora.log");
+        std::string line, last;
+        while (std::getline(log, line)) last = line;
+        std::vector<std::string> fields;
+        std::istringstream split(last);
+        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+        ASSERT_EQ(fields.size(), 6u) << last;
+        EXPECT_EQ(fields[1], parameter);
+        EXPECT_EQ(fields[2], action);
+        EXPECT_NE(fields[3].find("O vendedor 12 já está sendo processado por outra execução"), std::string::npos)
+            << fields[3];
+        EXPECT_EQ(fields[4], "no rows");
+    }
 
     // Another seller is not held up by it.
     const e2e::RunResult other13 = workspace.Run("13|05/03/2022|INSERT");

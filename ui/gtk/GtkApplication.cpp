@@ -26,7 +26,10 @@ public:
     void Run() override {
         if (!window_) throw std::logic_error("Run called before CreateMainWindow");
         if (terminated_) return;
+        running_ = true;
         window_->Show();
+        // Drawn already, while the run waited: onShow is due now.
+        if (drawnEarly_) OnWindowDrawn();
         while (!terminated_) g_main_context_iteration(nullptr, TRUE);
         // An exception cannot cross the toolkit's C frames; it was kept when
         // it left onShow and goes on from here, where the caller can catch it.
@@ -41,6 +44,15 @@ public:
         if (window_) window_->SetProgress(std::clamp(fraction, 0.0, 1.0));
     }
 
+    void SetWaitingLine(const std::string& text) override {
+        if (!window_) return;
+        window_->SetWaitingLine(text);
+        if (!window_->Visible()) window_->Show();
+        // Drawn now: the caller may not let messages through for a while.
+        ProcessMessages();
+        gdk_display_flush(gdk_display_get_default());
+    }
+
     void Terminate() override { terminated_ = true; }
 
     bool Terminated() const override { return terminated_; }
@@ -52,6 +64,12 @@ public:
 
 private:
     void OnWindowDrawn() {
+        // Shown early to tell of a wait: the run has not begun, Run calls
+        // again when it has.
+        if (!running_) {
+            drawnEarly_ = true;
+            return;
+        }
         if (!onShow_) return;
         try {
             onShow_();
@@ -66,6 +84,8 @@ private:
     std::unique_ptr<gtk::MainWindow> window_;
     std::exception_ptr pending_;
     bool terminated_ = false;
+    bool running_ = false;
+    bool drawnEarly_ = false;
 };
 
 std::unique_ptr<Application> Create() {

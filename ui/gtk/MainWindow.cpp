@@ -9,23 +9,27 @@ namespace {
 
 // The designed face first; where it is missing a sans face of similar
 // metrics keeps the text at the designed size.
-FontDescriptionPtr LabelFont(const MainWindowSettings& settings) {
+FontDescriptionPtr LabelFont(const MainWindowSettings& settings, int pointSize) {
     FontDescriptionPtr font(pango_font_description_new());
     std::string families = settings.labelFont.empty() ? std::string() : settings.labelFont + ",";
     families += "DejaVu Sans,sans";
     pango_font_description_set_family(font.get(), families.c_str());
-    pango_font_description_set_size(font.get(), settings.labelPointSize * PANGO_SCALE);
+    pango_font_description_set_size(font.get(), pointSize * PANGO_SCALE);
     pango_font_description_set_weight(font.get(), PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(font.get(), PANGO_STYLE_NORMAL);
     return font;
 }
 
-GtkWidget* CreateLabel(const MainWindowSettings& settings) {
-    GtkWidget* label = gtk_label_new(settings.labelText.c_str());
-    FontDescriptionPtr font = LabelFont(settings);
+void SetFont(GtkWidget* label, const MainWindowSettings& settings, int pointSize) {
+    FontDescriptionPtr font = LabelFont(settings, pointSize);
     AttrListPtr attributes(pango_attr_list_new());
     pango_attr_list_insert(attributes.get(), pango_attr_font_desc_new(font.get()));
     gtk_label_set_attributes(GTK_LABEL(label), attributes.get());
+}
+
+GtkWidget* CreateLabel(const MainWindowSettings& settings) {
+    GtkWidget* label = gtk_label_new(settings.labelText.c_str());
+    SetFont(label, settings, settings.labelPointSize);
 
     gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
     gtk_label_set_xalign(GTK_LABEL(label), 0.5f);
@@ -67,6 +71,22 @@ GtkWidget* CreateProgressBar(const MainWindowSettings& settings) {
     return bar;
 }
 
+// Like the progress bar it lies over the label's lower part, so the label's
+// text stays where it was designed; a run that waits has no progress yet.
+GtkWidget* CreateWaitingLine(const MainWindowSettings& settings) {
+    GtkWidget* line = gtk_label_new("");
+    SetFont(line, settings, settings.waitingPointSize);
+    gtk_label_set_justify(GTK_LABEL(line), GTK_JUSTIFY_CENTER);
+    gtk_label_set_ellipsize(GTK_LABEL(line), PANGO_ELLIPSIZE_END);
+    gtk_widget_set_halign(line, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(line, GTK_ALIGN_END);
+    gtk_widget_set_margin_start(line, settings.labelMargin);
+    gtk_widget_set_margin_end(line, settings.labelMargin);
+    gtk_widget_set_margin_bottom(line, settings.waitingBottom);
+    gtk_widget_set_no_show_all(line, TRUE);
+    return line;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const MainWindowSettings& settings, std::function<void()> onDrawn)
@@ -83,6 +103,8 @@ MainWindow::MainWindow(const MainWindowSettings& settings, std::function<void()>
     gtk_container_add(GTK_CONTAINER(overlay), CreateLabel(settings));
     progressBar_ = CreateProgressBar(settings);
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay), progressBar_);
+    waitingLine_ = CreateWaitingLine(settings);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), waitingLine_);
     gtk_container_add(GTK_CONTAINER(window), overlay);
 
     // There is nothing to close: the run ends the program itself. A window
@@ -103,6 +125,11 @@ void MainWindow::Show() { gtk_widget_show_all(window_.get()); }
 void MainWindow::SetProgress(double fraction) {
     gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(progressBar_), fraction);
     if (!gtk_widget_get_visible(progressBar_)) gtk_widget_show(progressBar_);
+}
+
+void MainWindow::SetWaitingLine(const std::string& text) {
+    gtk_label_set_text(GTK_LABEL(waitingLine_), text.c_str());
+    gtk_widget_set_visible(waitingLine_, !text.empty());
 }
 
 bool MainWindow::Visible() const { return gtk_widget_get_visible(window_.get()); }

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <string>
 
 #include "ui/Application.h"
 #include "ui/gtk/GtkHandles.h"
@@ -22,6 +23,8 @@ public:
     void Show();
     // fraction within 0..1; shows the bar the first time.
     void SetProgress(double fraction);
+    // The line beneath the label; empty hides it.
+    void SetWaitingLine(const std::string& text);
     bool Visible() const;
     GtkWindow* Window() const { return GTK_WINDOW(window_.get()); }
 
@@ -33,6 +36,7 @@ private:
     std::function<void()> onDrawn_;
     TopLevelPtr window_;
     GtkWidget* progressBar_ = nullptr;  // a child: destroyed with the window
+    GtkWidget* waitingLine_ = nullptr;  // a child: destroyed with the window
     gulong drawHandler_ = 0;
     SourceId idle_;
 };

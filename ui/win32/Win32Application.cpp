@@ -111,6 +111,25 @@ public:
         SendMessageW(progressBar_, PBM_SETPOS, static_cast<WPARAM>(share * kProgressRange + 0.5), 0);
     }
 
+    void SetWaitingLine(const std::string& text) override
+    {
+        if (label_ == nullptr) {
+            return;
+        }
+        if (waitingLine_ == nullptr && !text.empty() && !CreateWaitingLine()) {
+            return;  // the wait goes on without it
+        }
+        if (waitingLine_ != nullptr) {
+            SetWindowTextW(waitingLine_, win32::Utf8ToUtf16(text).c_str());
+            ShowWindow(waitingLine_, text.empty() ? SW_HIDE : SW_SHOWNA);
+        }
+        if (!IsWindowVisible(window_.get())) {
+            ShowWindow(window_.get(), SW_SHOW);
+        }
+        // Drawn now: the caller may not let messages through for a while.
+        RedrawWindow(window_.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+
     void Terminate() override
     {
         // The flag stops our loops; the quit message wakes a GetMessage that
@@ -226,6 +245,20 @@ private:
         return true;
     }
 
+    // A child of the label, like the progress bar, over the label's lower
+    // part: the label's text stays where it was designed.
+    bool CreateWaitingLine()
+    {
+        waitingLine_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_CENTER | SS_NOPREFIX | SS_ENDELLIPSIS, 0, 0,
+            0, 0, label_, nullptr, instance_, nullptr);
+        if (waitingLine_ == nullptr) {
+            return false;
+        }
+        ApplyLabelFont();
+        LayOutLabel();
+        return true;
+    }
+
     void ApplyLabelFont()
     {
         if (label_ == nullptr) {
@@ -240,6 +273,16 @@ private:
         }
         SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
         labelFont_ = std::move(font);
+        if (waitingLine_ == nullptr) {
+            return;
+        }
+        UniqueFont small(CreateFontW(-MulDiv(settings_.waitingPointSize, dpi_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+            FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+            DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+        if (small) {
+            SendMessageW(waitingLine_, WM_SETFONT, reinterpret_cast<WPARAM>(small.get()), TRUE);
+            waitingFont_ = std::move(small);
+        }
     }
 
     void LayOutLabel()
@@ -261,6 +304,12 @@ private:
             MoveWindow(progressBar_, inset - margin, top - margin,
                 std::max(0, static_cast<int>(client.right) - 2 * inset), barHeight, TRUE);
         }
+        if (waitingLine_ != nullptr) {
+            const int lineHeight = MulDiv(settings_.waitingPointSize, dpi_, 72) * 3 / 2;
+            // In the label's own frame, which lies margin pixels inside the client area.
+            const int top = height + margin - Scale(settings_.waitingBottom, dpi_) - lineHeight;
+            MoveWindow(waitingLine_, 0, top, width, lineHeight, TRUE);
+        }
         // The static control keeps its old pixels where it can, and centred
         // text moves whenever the size changes: paint all of it again.
         InvalidateRect(label_, nullptr, TRUE);
@@ -277,9 +326,11 @@ private:
     // Declared before the window, so the window (and the label it owns) is
     // destroyed while the font it uses still exists.
     UniqueFont labelFont_;
+    UniqueFont waitingFont_;
     UniqueWindow window_;
     HWND label_ = nullptr;  // a child: destroyed with the window
     HWND progressBar_ = nullptr;  // the label's child: destroyed with it
+    HWND waitingLine_ = nullptr;  // the label's child: destroyed with it
 };
 
 }  // namespace
