@@ -1,6 +1,9 @@
 #include "db/Attachment.h"
 
+#include <algorithm>
+
 #include "db/Connection.h"
+#include "db/HeldTransaction.h"
 #include "db/PreparedStatement.h"
 
 namespace db {
@@ -90,6 +93,7 @@ Attachment::Attachment(Connection& settings)
 
 Attachment::~Attachment()
 {
+    RollBackHeld();
     ForgetStatements();
     transaction_.Drop();
     attachment_.Drop();
@@ -97,9 +101,19 @@ Attachment::~Attachment()
 
 void Attachment::Close()
 {
+    RollBackHeld();
     ForgetStatements();
     transaction_.Close();
     attachment_.Close();
+}
+
+void Attachment::Disown(HeldTransaction* held) { held_.erase(std::remove(held_.begin(), held_.end(), held), held_.end()); }
+
+void Attachment::RollBackHeld()
+{
+    // Each lets go of the attachment as it ends, so whoever holds it later
+    // finds it ended and touches nothing of ours.
+    while (!held_.empty()) held_.back()->Orphan();
 }
 
 Firebird::ITransaction* Attachment::Transaction()

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "db/ClientLibrary.h"
 #include "db/FbHandles.h"
@@ -13,6 +14,7 @@
 namespace db {
 
 class Connection;
+class HeldTransaction;
 class PreparedStatement;
 struct ConnectionCounters;
 
@@ -41,7 +43,14 @@ public:
 
     ConnectionCounters& Counters() { return counters_; }
 
+    // Transactions of their own on this attachment (named locks): rolled
+    // back before it detaches, which the server refuses while one is open.
+    void Adopt(HeldTransaction* held) { held_.push_back(held); }
+    void Disown(HeldTransaction* held);
+
 private:
+    void RollBackHeld();
+
     using Lru = std::list<std::pair<std::string, std::shared_ptr<PreparedStatement>>>;
 
     const ClientLibrary& lib_;
@@ -49,6 +58,7 @@ private:
     int dialect_;
     Owned<Firebird::IAttachment> attachment_;
     Owned<Firebird::ITransaction> transaction_;
+    std::vector<HeldTransaction*> held_;
     Lru statements_;  // most recently used first
     std::unordered_map<std::string_view, Lru::iterator> byText_;  // views into statements_
 };
