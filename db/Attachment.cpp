@@ -1,6 +1,9 @@
 #include "db/Attachment.h"
 
+#include <algorithm>
+
 #include "db/Connection.h"
+#include "db/HeldTransaction.h"
 #include "db/PreparedStatement.h"
 
 namespace db {
@@ -92,6 +95,7 @@ Attachment::Attachment(Connection& settings)
 
 Attachment::~Attachment()
 {
+    RollBackHeld();
     try {
         SendHeldRows();
     } catch (...) {
@@ -105,9 +109,22 @@ Attachment::~Attachment()
 
 void Attachment::Close()
 {
+    RollBackHeld();
     Commit();
     ForgetStatements();
     attachment_.Close();
+}
+
+void Attachment::Disown(HeldTransaction* held)
+{
+    ownTransactions_.erase(std::remove(ownTransactions_.begin(), ownTransactions_.end(), held), ownTransactions_.end());
+}
+
+void Attachment::RollBackHeld()
+{
+    // Each lets go of the attachment as it ends, so whoever holds it later
+    // finds it ended and touches nothing of ours.
+    while (!ownTransactions_.empty()) ownTransactions_.back()->Orphan();
 }
 
 Firebird::ITransaction* Attachment::Transaction()

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "db/ClientLibrary.h"
 #include "db/FbHandles.h"
@@ -15,6 +16,7 @@
 namespace db {
 
 class Connection;
+class HeldTransaction;
 class PreparedStatement;
 struct ConnectionCounters;
 enum class TransactionKind;
@@ -60,7 +62,14 @@ public:
 
     ConnectionCounters& Counters() { return counters_; }
 
+    // Transactions of their own on this attachment (named locks): rolled
+    // back before it detaches, which the server refuses while one is open.
+    void Adopt(HeldTransaction* held) { ownTransactions_.push_back(held); }
+    void Disown(HeldTransaction* held);
+
 private:
+    void RollBackHeld();
+
     using Lru = std::list<std::pair<std::string, std::shared_ptr<PreparedStatement>>>;
 
     const ClientLibrary& lib_;
@@ -73,6 +82,7 @@ private:
     bool sending_ = false;
     Owned<Firebird::IAttachment> attachment_;
     Owned<Firebird::ITransaction> transaction_;
+    std::vector<HeldTransaction*> ownTransactions_;
     Lru statements_;  // most recently used first
     std::unordered_map<std::string_view, Lru::iterator> byText_;  // views into statements_
 };

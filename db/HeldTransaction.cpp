@@ -3,32 +3,43 @@
 #include <string>
 #include <utility>
 
+#include "base/Error.h"
 #include "db/Attachment.h"
 #include "db/Latin1.h"
 
 namespace db {
 
-HeldTransaction::HeldTransaction(Attachment& attachment) : attachment_(attachment)
+HeldTransaction::HeldTransaction(Attachment& attachment) : attachment_(&attachment)
 {
     static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                         isc_tpb_rec_version, isc_tpb_nowait};
-    Status st(attachment_.Lib());
-    transaction_ = attachment_.Raw()->startTransaction(&st, sizeof tpb, tpb);
+    Status st(attachment_->Lib());
+    transaction_ = attachment_->Raw()->startTransaction(&st, sizeof tpb, tpb);
+    attachment_->Adopt(this);
 }
 
-HeldTransaction::~HeldTransaction() { Rollback(); }
+HeldTransaction::~HeldTransaction() { Orphan(); }
+
+void HeldTransaction::Orphan()
+{
+    if (!attachment_) return;
+    Rollback();
+    std::exchange(attachment_, nullptr)->Disown(this);
+}
 
 void HeldTransaction::Execute(const std::string& utf8Text, unsigned sqlDialect)
 {
-    Status st(attachment_.Lib(), utf8Text);
-    attachment_.Raw()->execute(&st, transaction_, 0, Utf8ToLatin1(utf8Text).c_str(), sqlDialect, nullptr, nullptr,
+    if (!attachment_) throw base::Error("A transação terminou com a conexão");
+    Status st(attachment_->Lib(), utf8Text);
+    attachment_->Raw()->execute(&st, transaction_, 0, Utf8ToLatin1(utf8Text).c_str(), sqlDialect, nullptr, nullptr,
                                nullptr, nullptr);
 }
 
 void HeldTransaction::Commit()
 {
+    if (!attachment_) throw base::Error("A transação terminou com a conexão");
     if (!transaction_) return;
-    Status st(attachment_.Lib());
+    Status st(attachment_->Lib());
     try {
         transaction_->commit(&st);
     } catch (...) {
@@ -42,7 +53,7 @@ void HeldTransaction::Rollback()
 {
     Firebird::ITransaction* transaction = std::exchange(transaction_, nullptr);
     if (!transaction) return;
-    QuietStatus st(attachment_.Lib());
+    QuietStatus st(attachment_->Lib());
     transaction->rollback(&st);
     if (st.Failed()) transaction->release();
 }

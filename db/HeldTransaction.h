@@ -2,7 +2,8 @@
 // A transaction of its own on a connection's attachment, beside the
 // connection's auto-commit one. Dropped without Commit() it rolls back:
 // nothing it wrote is kept, and every lock it took goes with it, also when
-// the process dies, since the server then rolls it back itself.
+// the process dies, since the server then rolls it back itself, or when the
+// connection is closed first.
 #include <vector>
 
 #include "db/FbHandles.h"
@@ -23,9 +24,11 @@ public:
     void Execute(const std::string& utf8Text, unsigned sqlDialect);
     void Commit();    // keeps what it wrote; raises on failure
     void Rollback();  // quiet; no effect when already ended
+    // The attachment is going: roll back now and never touch it again.
+    void Orphan();
 
 private:
-    Attachment& attachment_;
+    Attachment* attachment_;
     Firebird::ITransaction* transaction_ = nullptr;
 };
 

@@ -27,7 +27,7 @@ public:
     // Raises LockTimeout when another holder keeps the name, DatabaseError
     // for anything else.
     NamedLock(Connection& connection, const std::string& table, const std::string& name, int timeoutSeconds);
-    ~NamedLock();  // releases; the connection must still be attached
+    ~NamedLock();  // releases; closing the connection first releases it too
     NamedLock(const NamedLock&) = delete;
     NamedLock& operator=(const NamedLock&) = delete;
 

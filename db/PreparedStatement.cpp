@@ -92,14 +92,19 @@ void PreparedStatement::PrepareAgain()
     const std::vector<ColumnInfo> columns = columns_;
     const std::vector<OutColumn> layout = layout_;
     PrepareOnServer();
-    forgotten_ = false;
-    if (!SameColumns(columns, layout, columns_, layout_))
+    if (!SameColumns(columns, layout, columns_, layout_)) {
+        columns_ = columns;
+        layout_ = layout;
+        statement_.Drop();
         throw base::Error("As colunas do comando mudaram desde que ele foi preparado; abra-o de novo");
+    }
+    forgotten_ = false;
 }
 
-Firebird::IResultSet* PreparedStatement::OpenCursor(Status& st)
+Firebird::IResultSet* PreparedStatement::OpenCursor(Status& st, const std::vector<InParam>& params)
 {
     if (forgotten_) PrepareAgain();
+    input_.Bind(att_.Lib(), params, text_);
     try {
         return statement_->openCursor(&st, att_.Transaction(), input_.Meta(), input_.Data(), output_.get(), 0);
     } catch (const DatabaseError& e) {
@@ -111,6 +116,7 @@ Firebird::IResultSet* PreparedStatement::OpenCursor(Status& st)
     // prepare reports, and not this leftover.
     Forget();
     PrepareAgain();
+    input_.Bind(att_.Lib(), params, text_);
     return statement_->openCursor(&st, att_.Transaction(), input_.Meta(), input_.Data(), output_.get(), 0);
 }
 
@@ -134,9 +140,8 @@ void PreparedStatement::FetchAll(const std::vector<InParam>& params,
 {
     const ClientLibrary& lib = att_.Lib();
     Status st(lib, text_);
-    input_.Bind(lib, params, text_);
     ++att_.Counters().executions;
-    Owned<Firebird::IResultSet> cursor(lib, OpenCursor(st));
+    Owned<Firebird::IResultSet> cursor(lib, OpenCursor(st, params));
     try {
         while (cursor->fetchNext(&st, outBuffer_.data()) == Firebird::IStatus::RESULT_OK) sink(outBuffer_.data());
     } catch (...) {

@@ -48,7 +48,8 @@ private:
     // next use prepares it afresh.
     void Forget();
     void PrepareAgain();
-    Firebird::IResultSet* OpenCursor(Status& st);
+    // Binds params and opens a cursor.
+    Firebird::IResultSet* OpenCursor(Status& st, const std::vector<InParam>& params);
 
     Attachment& att_;
     std::string text_;
