@@ -12,7 +12,7 @@ namespace {
 
 // As in the list run: commits in groups, each bounded so that a purge broken
 // off keeps most of what it did.
-constexpr unsigned StatementsPerCommit = 1000;
+constexpr unsigned StatementsPerCommit = 200;
 
 void DeleteBySaleNumber(db::Query& query, const std::string& table, std::int32_t saleNumber) {
     query.SetStatement({"DELETE", "FROM " + table, "WHERE", "(numerovenda) = :Par0"});

@@ -20,7 +20,12 @@ INSERT INTO U VALUES (7, 'a');
 
 class Transactions : public DbFixture {
 public:
-    void SetUp() override { MakeDatabase(Schema); }
+    // Embedded, rows would go one per statement; these tests want them held.
+    void SetUp() override
+    {
+        MakeDatabase(Schema);
+        connection.RowsPerStatement = 8;
+    }
 
     void InsertRow(db::Query& q, int key, const std::string& text = "ok")
     {
@@ -172,8 +177,8 @@ TEST_F(Transactions, HeldBackRowsAreWrittenInOrderAndAFailingOneRaisesItsOwnErro
         const unsigned long long before = connection.Counters().executions;
         for (int k = 2; k <= 64; ++k) InsertRow(q, k);
         group.End();
-        // Sixty-four rows, two statements: round trips are what a server charges for.
-        EXPECT_LE(connection.Counters().executions - before, 2u);
+        // Sixty-four rows, eight statements: round trips are what a server charges for.
+        EXPECT_LE(connection.Counters().executions - before, 8u);
         connection.Disconnect();
         std::string expected;
         for (int k = 1; k <= 64; ++k) expected += std::to_string(k) + ";";
