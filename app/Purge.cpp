@@ -13,7 +13,7 @@ namespace {
 
 // As in the list run: commits in groups, each bounded so that a purge broken
 // off keeps most of what it did.
-constexpr unsigned StatementsPerCommit = 1000;
+constexpr unsigned StatementsPerCommit = 200;
 
 // The statement names the table as it always has; the log counts it under
 // its base name.

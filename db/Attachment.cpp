@@ -174,10 +174,10 @@ void Attachment::Commit()
     transaction_.Close();
 }
 
-void Attachment::Defer(const InsertBatch::Shape& shape, std::vector<InParam> row)
+void Attachment::Defer(const InsertBatch::Shape& shape, std::vector<InParam> row, std::size_t maxRows)
 {
     if (!held_.Takes(*shape.single)) SendHeldRows();
-    held_.Add(shape, std::move(row));
+    held_.Add(shape, std::move(row), maxRows);
     if (held_.Full()) SendHeldRows();
 }
 

@@ -48,7 +48,7 @@ public:
     // A row for a table's INSERT, sent with others of the same table before
     // any other statement of this attachment runs, before a commit, or when
     // the batch is full. Its error, if any, is raised there.
-    void Defer(const InsertBatch::Shape& shape, std::vector<InParam> row);
+    void Defer(const InsertBatch::Shape& shape, std::vector<InParam> row, std::size_t maxRows);
     void SendHeldRows();
 
     // The statement prepared for this UTF-8 text (markers :ParN or "?"),

@@ -38,6 +38,12 @@ void Connection::Disconnect()
 
 bool Connection::Connected() const { return live_ != nullptr; }
 
+std::size_t Connection::RowsPerStatementNow() const
+{
+    if (RowsPerStatement > 0) return static_cast<std::size_t>(RowsPerStatement);
+    return HostName.empty() ? 1 : 8;
+}
+
 void Connection::SetTransactionKind(TransactionKind kind, unsigned commitEvery)
 {
     kind_ = kind;

@@ -45,6 +45,10 @@ struct ConnectionSettings {
     std::string ClientCodepage = "LATIN1";
     int ConnectTimeout = 60000;   // passed to the server unchanged
     int SqlDialect = 3;           // asked for at attach, and used for every prepare
+    // Rows a group may send in one statement; 0 chooses: several through a
+    // server, where every statement is a round trip, one embedded, where a
+    // block of rows saves nothing and its compiled statements cost memory.
+    int RowsPerStatement = 0;
 };
 
 class Connection : public ConnectionSettings {
@@ -53,6 +57,8 @@ public:
     ~Connection();  // disconnects, which commits
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
+
+    std::size_t RowsPerStatementNow() const;
 
     std::string Locator() const;
 

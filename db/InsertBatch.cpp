@@ -10,19 +10,24 @@ namespace db {
 
 namespace {
 
-// Rows per block: enough that round trips stop mattering, few enough that a
+// Rows per block: enough to cut the round trips by most, few enough that a
 // wide table's block stays far below the server's limits on statement text
-// and message size. Each row count is a statement text of its own.
-constexpr std::size_t MaxRows = 32;
-constexpr std::size_t MaxParameters = 512;
+// and message size. Each block size is a statement the engine compiles and
+// keeps: with 32 rows an embedded run's peak memory grew by 7 MB, with 8 by 4.
+constexpr std::size_t MaxRows = 8;
+constexpr std::size_t MaxParameters = 128;
 
 }  // namespace
 
-void InsertBatch::Add(const Shape& shape, std::vector<InParam> row)
+void InsertBatch::Add(const Shape& shape, std::vector<InParam> row, std::size_t maxRows)
 {
     if (rows_.empty()) {
         shape_ = shape;
-        capacity_ = std::clamp<std::size_t>(MaxParameters / std::max<std::size_t>(1, shape.fields.size()), 1, MaxRows);
+        const std::size_t fit =
+            std::clamp<std::size_t>(MaxParameters / std::max<std::size_t>(1, shape.fields.size()), 1,
+                                    std::clamp<std::size_t>(maxRows, 1, MaxRows));
+        capacity_ = 1;
+        while (capacity_ * 2 <= fit) capacity_ *= 2;  // a full batch is one block
     }
     rows_.push_back(std::move(row));
 }
@@ -60,19 +65,27 @@ void InsertBatch::Send(Attachment& attachment)
     const Shape shape = std::move(shape_);
     const std::vector<std::vector<InParam>> rows = std::move(rows_);
     Drop();
-    if (rows.empty()) return;
-    if (rows.size() > 1) {
-        std::vector<InParam> all;
-        all.reserve(rows.size() * shape.fields.size());
-        for (const auto& row : rows) all.insert(all.end(), row.begin(), row.end());
-        try {
-            attachment.Prepare(BlockText(shape, rows.size()))->Execute(all);
-            return;
-        } catch (const base::Error&) {
-            // Row by row below.
+    // Blocks of 8, 4, 2 rows: every block size is a statement the
+    // server compiles and keeps, so a table gets a handful, not one per count.
+    std::size_t next = 0;
+    while (next < rows.size()) {
+        std::size_t count = 1;
+        while (count * 2 <= rows.size() - next) count *= 2;
+        if (count > 1) {
+            std::vector<InParam> all;
+            all.reserve(count * shape.fields.size());
+            for (std::size_t r = next; r < next + count; ++r) all.insert(all.end(), rows[r].begin(), rows[r].end());
+            try {
+                attachment.Prepare(BlockText(shape, count))->Execute(all);
+                next += count;
+                continue;
+            } catch (const base::Error&) {
+                // This block's rows one by one, below.
+            }
         }
+        for (std::size_t r = next; r < next + count; ++r) shape.single->Execute(rows[r]);
+        next += count;
     }
-    for (const auto& row : rows) shape.single->Execute(row);
 }
 
 }  // namespace db

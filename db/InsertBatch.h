@@ -27,7 +27,9 @@ public:
     bool Full() const { return !rows_.empty() && rows_.size() >= capacity_; }
     // Whether a row written by this statement may join the rows held.
     bool Takes(const PreparedStatement& single) const { return Empty() || shape_.single.get() == &single; }
-    void Add(const Shape& shape, std::vector<InParam> row);
+    // maxRows bounds the rows held (rounded down to a power of two), as
+    // the first row held finds it.
+    void Add(const Shape& shape, std::vector<InParam> row, std::size_t maxRows);
 
     // Writes the rows held, in their order, and holds none afterwards,
     // whatever happens. A block that fails leaves nothing behind: its rows

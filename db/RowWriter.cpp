@@ -85,11 +85,12 @@ void RowWriter::Insert(Connection& connection, std::vector<Value>& row)
     params_.clear();
     for (std::size_t c = 0; c < columns.size(); ++c)
         if (Writable(c) && !readOnly_[c]) params_.push_back(InParam{row[c], columns[c].type});
-    if (!FetchesKey() && connection.Transactions() == TransactionKind::Group) {
+    const std::size_t batchRows = connection.RowsPerStatementNow();
+    if (!FetchesKey() && batchRows > 1 && connection.Transactions() == TransactionKind::Group) {
         // Nothing comes back from the server for this row, and the group
         // commits later anyway: it may wait to travel with the next ones.
         batchShape_.single = Use(connection, insert_);
-        connection.Live().Defer(batchShape_, params_);
+        connection.Live().Defer(batchShape_, params_, batchRows);
         batchShape_.single.reset();
         connection.Wrote();
         return;

@@ -20,7 +20,12 @@ INSERT INTO U VALUES (7, 'a');
 
 class Transactions : public DbFixture {
 public:
-    void SetUp() override { MakeDatabase(Schema); }
+    // Embedded, rows would go one per statement; these tests want them held.
+    void SetUp() override
+    {
+        MakeDatabase(Schema);
+        connection.RowsPerStatement = 8;
+    }
 
     void InsertRow(db::Query& q, int key, const std::string& text = "ok")
     {
@@ -170,13 +175,14 @@ TEST_F(Transactions, HeldBackRowsAreWrittenInOrderAndAFailingOneRaisesItsOwnErro
         db::Query q(connection);
         InsertRow(q, 1);
         const unsigned long long before = connection.Counters().executions;
-        for (int k = 2; k <= 41; ++k) InsertRow(q, k);
+        for (int k = 2; k <= 64; ++k) InsertRow(q, k);
         group.End();
-        // Forty-one rows, two statements: round trips are what a server charges for.
-        EXPECT_LE(connection.Counters().executions - before, 2u);
+        // Sixty-four rows, eight statements: round trips are what a server charges for.
+        EXPECT_LE(connection.Counters().executions - before, 8u);
         connection.Disconnect();
-        EXPECT_EQ(Committed().substr(0, 6), "1;2;3;");
-        EXPECT_EQ(Committed().size(), std::string("1;2;3;4;5;6;7;8;9;").size() + 32 * 3 + 4);
+        std::string expected;
+        for (int k = 1; k <= 64; ++k) expected += std::to_string(k) + ";";
+        EXPECT_EQ(Committed(), expected + "100;");
     }
     for (const int rowsBefore : {0, 1, 5, 40}) {
         SCOPED_TRACE(std::to_string(rowsBefore) + " rows before the failing one");

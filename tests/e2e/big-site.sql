@@ -6,12 +6,13 @@ EXECUTE BLOCK AS
   DECLARE n INTEGER = 0;
   DECLARE customer INTEGER;
 BEGIN
-  WHILE (n < 300) DO
+  WHILE (n < 1200) DO
   BEGIN
     customer = 100 + MOD(n, 100);
     INSERT INTO vendas VALUES (5000 + :n, :customer, 'Cliente ' || :customer, '2022-03-01', '2022-03-05', 'A');
     INSERT INTO vendasvendedor VALUES (5000 + :n, 'JOSE', NULL);
-    INSERT INTO vendasitens VALUES (5000 + :n, 1, '2022-03-01', 'BEB', 'AGUA-20L', 'Água mineral 20 L', 2, 12.5, 25);
+    -- A product of its own per sale: a run looks each product up once.
+    INSERT INTO vendasitens VALUES (5000 + :n, 1, '2022-03-01', 'BEB', 'AGUA-' || :n, 'Água mineral 20 L', 2, 12.5, 25);
     INSERT INTO vendasitens VALUES (5000 + :n, 2, '2022-03-01', 'GAS', 'P45', 'Gás P45', 1, 420, 420);
     IF (n < 100) THEN
     BEGIN

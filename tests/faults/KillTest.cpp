@@ -1,6 +1,7 @@
 // Runs killed with SIGKILL at points spread over their length, embedded
 // engine (the engine dies with the run), each followed by a rerun: the site
-// ends with exactly the tables of one clean run.
+// ends with exactly the tables of one clean run. A run commits its rows in
+// groups, so most kills land inside a group whose rows are lost with it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -48,7 +49,10 @@ public:
         if (!BrokenTables(workspace_, "12").empty()) return "before its tables";
         const std::string open = workspace_.ValueWorking(
             "SELECT COUNT(*) AS V FROM StatusLista WHERE LISTAFINALIZADA = 'N'");
-        return open == "0" ? "tables made, no open run" : "in the generation";
+        if (open == "0") return "tables made, no open run";
+        // The sales of the date are the first group the run commits.
+        const std::string listed = workspace_.ValueWorking("SELECT COUNT(*) AS V FROM ListaLancamentos12");
+        return listed == "0" ? "inside the first group" : "inside a later group";
     }
 
     e2e::Workspace workspace_;
@@ -104,11 +108,12 @@ TEST(Kill, ListRunKilledAnywhereEndsInTheCleanRunsTablesAfterARerun) {
     // kill landed before the tables or in the generation, finer points look
     // for those moments, a bounded number of times.
     for (const Clock::duration point : KillPoints(length, 30)) {
-        if (reached.count("before its tables") && reached.count("in the generation")) break;
+        if (reached.count("before its tables") && reached.count("inside a later group")) break;
         killAt(point);
     }
     EXPECT_TRUE(reached.count("before its tables")) << "no kill landed before the tables were made";
-    EXPECT_TRUE(reached.count("in the generation")) << "no kill landed in the generation";
+    EXPECT_TRUE(reached.count("inside a later group"))
+        << "no kill landed in the generation after its first group was committed";
 }
 
 TEST(Kill, PurgeKilledAnywhereEndsInTheCleanPurgesTablesAfterARerun) {
@@ -128,8 +133,10 @@ TEST(Kill, PurgeKilledAnywhereEndsInTheCleanPurgesTablesAfterARerun) {
     const std::vector<e2e::Row> clean = ListTables(site.workspace_, "12");
     ASSERT_EQ(site.workspace_.ValueWorking("SELECT COUNT(*) AS V FROM ListaItens12 WHERE numerovenda >= 5000"), "0");
 
+    // The purge commits a group every so many statements: a kill between
+    // two of those commits leaves the groups before it done.
     bool cutInTheMiddle = false;
-    for (const Clock::duration point : KillPoints(length, 6)) {
+    const auto killAt = [&](Clock::duration point) {
         site.Restore("listed");
         {
             StartedRun run(site.workspace_, PurgeOf12, {"FIREBIRD_LOCK=" + OwnLocks(site.workspace_.Folder())});
@@ -141,6 +148,11 @@ TEST(Kill, PurgeKilledAnywhereEndsInTheCleanPurgesTablesAfterARerun) {
         cutInTheMiddle = cutInTheMiddle || (left != "0" && left != "1500");
         site.Timed(PurgeOf12);
         EXPECT_EQ(ListTables(site.workspace_, "12"), clean);
+    };
+    for (const Clock::duration point : KillPoints(length, 6)) killAt(point);
+    for (const Clock::duration point : KillPoints(length, 30)) {
+        if (cutInTheMiddle) break;
+        killAt(point);
     }
     EXPECT_TRUE(cutInTheMiddle) << "no kill landed while items were being deleted";
 }
