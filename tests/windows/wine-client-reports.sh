@@ -3,9 +3,9 @@
 # when the connection at start-up fails, and when the client's firebird.msg
 # is missing:
 # - after a failed connection (a wrong password, a missing source database)
-#   the first box gives the real cause; any later box comes from an attach
-#   with the configured settings, so it names the configured database and
-#   never a local transport the configuration does not name (xnet://);
+#   one box gives the real cause, and the action attaches nothing more: a
+#   second attach could only repeat it, or, with settings the configuration
+#   never gave, name a cause that is not the cause (xnet://);
 # - without firebird.msg beside the client the box still gives the SQLCODE
 #   and the gds code of the server's error, and one line saying the client's
 #   firebird.msg is missing.
@@ -28,17 +28,14 @@ InstallProgram "$WINEPREFIX/drive_c/Quivora"
 config=$WINEPREFIX/drive_c/Darvex/ConnectionDefs_Darvex.ini
 MakeSite "$sites/site"
 
-# LaterBoxes WHAT DATABASE: every box after the first names DATABASE.
-LaterBoxes() {
-    local n=2 text
-    while text=$(Box "$n") && [ -n "$text" ]; do
-        case "$text" in
-        *xnet://*) Fail "$1: box $n names a transport the configuration does not: $text" ;;
-        *"$2"*) ;;
-        *) Fail "$1: box $n does not come from the configured database $2: $text" ;;
-        esac
-        n=$((n + 1))
-    done
+# OneBox WHAT DATABASE: the first box names DATABASE and no box follows it.
+OneBox() {
+    case "$(Box 1)" in
+    *"$2"*) ;;
+    *) Fail "$1: the first box does not name the configured database $2: $(Box 1)" ;;
+    esac
+    local text
+    if text=$(Box 2) && [ -n "$text" ]; then Fail "$1: a second box after the connection failed: $text"; fi
 }
 
 echo "== a wrong password" >&2
@@ -49,13 +46,13 @@ case "$(Box 1)" in
 *"Your user name and password are not defined"*) ;;
 *) Fail "wrong password: the first box does not give the login error: $(Box 1)" ;;
 esac
-LaterBoxes "wrong password" "$sites/site/VENDAS.FDB"
+OneBox "wrong password" "$sites/site/VENDAS.FDB"
 
 echo "== a missing source database" >&2
 WriteIni "$config" "Database=$sites/nao-existe/VENDAS.FDB" HostName=localhost LibraryLocation=
 RunExe '12|05/03/2022|INSERT'
 Expect "missing source: exit code" 1 "$EXIT_CODE"
-LaterBoxes "missing source" "$sites/nao-existe/VENDAS.FDB"
+OneBox "missing source" "$sites/nao-existe/VENDAS.FDB"
 
 echo "== no firebird.msg beside the client" >&2
 rm "$WINEPREFIX/drive_c/Quivora/firebird.msg"
@@ -67,7 +64,7 @@ first=$(Box 1)
 case "$first" in *-902*) ;; *) Fail "without firebird.msg: the SQLCODE -902 is lost: $first" ;; esac
 case "$first" in *335544344*) ;; *) Fail "without firebird.msg: the gds code 335544344 is lost: $first" ;; esac
 case "$first" in
-*firebird.msg*) ;;
+*"O arquivo de mensagens do cliente Firebird (firebird.msg) não foi encontrado"*) ;;
 *) Fail "without firebird.msg: the box does not say the client's firebird.msg is missing: $first" ;;
 esac
 
