@@ -21,15 +21,6 @@ std::string LocalTime(const base::DateTime& when) {
     return buffer;
 }
 
-std::string Joined(const std::vector<std::string>& parts, const char* separator) {
-    std::string joined;
-    for (const std::string& part : parts) {
-        if (!joined.empty()) joined += separator;
-        joined += part;
-    }
-    return joined;
-}
-
 std::string RowsField(const std::vector<generation::TableRows>& rows) {
     if (rows.empty()) return "no rows";
     std::vector<std::string> tables;
@@ -42,7 +33,7 @@ std::string RowsField(const std::vector<generation::TableRows>& rows) {
         if (table.deleted > 0) field += " deleted " + std::to_string(table.deleted);
         tables.push_back(field);
     }
-    return Joined(tables, "; ");
+    return base::Joined(tables, "; ");
 }
 
 // Every box the run showed, in order (a start-up error and the action's own),
@@ -50,7 +41,7 @@ std::string RowsField(const std::vector<generation::TableRows>& rows) {
 std::string OutcomeField(const RunRecord& record) {
     std::vector<std::string> told = record.errors;
     if (!record.refusal.empty()) told.push_back(record.refusal);
-    return told.empty() ? "ok" : Joined(told, " | ");
+    return told.empty() ? "ok" : base::Joined(told, " | ");
 }
 
 }  // namespace

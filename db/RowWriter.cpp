@@ -1,6 +1,7 @@
 #include "db/RowWriter.h"
 
 #include "base/Error.h"
+#include "base/Text.h"
 #include "db/Attachment.h"
 #include "db/Connection.h"
 #include "db/PreparedStatement.h"
@@ -9,15 +10,8 @@ namespace db {
 
 namespace {
 
-std::string Quoted(const std::string& name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"') out += '"';
-    }
-    return out + "\"";
-}
+// Names as the dataset found them, quoted so their case and spelling hold.
+std::string Quoted(const std::string& name) { return base::Quoted(name, '"'); }
 
 }  // namespace
 
