@@ -66,12 +66,14 @@ echo "values read: $(echo $values)" >&2
 [ "$(echo "$values" | wc -l)" -ge 3 ] || Fail "fewer than three values of the bar were read"
 sort -n -c <<<"$values" 2>/dev/null || Fail "the bar went back: $(echo $values)"
 
-part=$(sed -n 's/^part-way //p' "$work/values")
-if [ -n "$part" ] && [ -f "$partWay" ]; then
+# The value read before the screenshot and the one read after it: the run goes
+# on meanwhile, so the bar drawn lies between the two.
+read -r part partAfter < <(sed -n 's/^part-way //p' "$work/values")
+if [ -n "${part:-}" ] && [ -f "$partWay" ]; then
     drawn=$(BarFill "$partWay")
-    echo "part-way: value $part, drawn $drawn" >&2
-    awk -v v="$part" -v d="$drawn" 'BEGIN { exit !(d > v - 0.1 && d < v + 0.1) }' ||
-        Fail "the bar drawn part-way ($drawn) is not its value ($part)"
+    echo "part-way: value $part to $partAfter, drawn $drawn" >&2
+    awk -v v="$part" -v w="$partAfter" -v d="$drawn" 'BEGIN { exit !(d > v - 0.1 && d < w + 0.1) }' ||
+        Fail "the bar drawn part-way ($drawn) is not its value ($part to $partAfter)"
 else
     Fail "no value between 0.3 and 0.7 was read"
 fi

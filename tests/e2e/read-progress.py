@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # Watches the progress bar of a running GTK program through the accessibility
 # bus until the program shows an error box (or the time runs out). Prints
-# "value V" for every new value read, "part-way V" once a value between 0.3
-# and 0.7 was read and a screenshot taken right then, and "box V" with the
+# "value V" for every new value read, "part-way V W" once a value V between
+# 0.3 and 0.7 was read and a screenshot taken right then, W read right after
+# it (the run goes on meanwhile, so the bar drawn lies between), and "box V" with the
 # bar's value read while the box is open. Exit code 1 when no bar was found.
 #   read-progress.py SECONDS PART_WAY_SCREENSHOT
 import subprocess
@@ -47,7 +48,7 @@ def main():
                 if not part_way and 0.3 <= value <= 0.7:
                     subprocess.run(["import", "-window", "root", screenshot], check=True)
                     part_way = True
-                    print("part-way %.4f" % value, flush=True)
+                    print("part-way %.4f %.4f" % (value, bar.get_current_value()), flush=True)
                 if box is not None:
                     print("box %.4f" % bar.get_current_value(), flush=True)
                     return 0

@@ -17,7 +17,7 @@
 #                          Database, HostName, LibraryLocation, LogFile
 #   RunLinux DIR PARAM     the Linux program headless on DIR's site
 #   RunExe PARAM           Quivora.exe as installed, reading and closing each
-#                          error box; sets EXIT_CODE and BOXES (one per line)
+#                          error box; sets EXIT_CODE, BOXES (their texts, a line each) and BOX_COUNT
 #                          and prints every box into the test log
 #   SqlSite DIR FILE SQL   runs SQL on DIR/FILE through the server
 
@@ -122,9 +122,11 @@ RunExe() {
         sleep 1
         xdotool key Return
     done
+    BOX_COUNT=$n
     rm -f "$WINE_PREFIX_DIR.box"
     WaitForExit "$pid" 120 || { Fail "Quivora.exe $param did not end"; EXIT_CODE=-1; }
 }
 
-# Box N of the last RunExe.
+# Line N of the texts of the last RunExe's boxes (a box of several lines
+# takes as many; BOX_COUNT tells how many boxes there were).
 Box() { printf '%s' "$BOXES" | sed -n "${1}p"; }

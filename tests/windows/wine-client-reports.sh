@@ -34,8 +34,7 @@ OneBox() {
     *"$2"*) ;;
     *) Fail "$1: the first box does not name the configured database $2: $(Box 1)" ;;
     esac
-    local text
-    if text=$(Box 2) && [ -n "$text" ]; then Fail "$1: a second box after the connection failed: $text"; fi
+    [ "$BOX_COUNT" = 1 ] || Fail "$1: $BOX_COUNT boxes after the connection failed, not one: $BOXES"
 }
 
 echo "== a wrong password" >&2
@@ -63,9 +62,9 @@ first=$(Box 1)
 # (isc_io_error), whatever the client can or cannot format.
 case "$first" in *-902*) ;; *) Fail "without firebird.msg: the SQLCODE -902 is lost: $first" ;; esac
 case "$first" in *335544344*) ;; *) Fail "without firebird.msg: the gds code 335544344 is lost: $first" ;; esac
-case "$first" in
+case "$BOXES" in
 *"O arquivo de mensagens do cliente Firebird (firebird.msg) não foi encontrado"*) ;;
-*) Fail "without firebird.msg: the box does not say the client's firebird.msg is missing: $first" ;;
+*) Fail "without firebird.msg: the box does not say the client's firebird.msg is missing: $BOXES" ;;
 esac
 
 [ "$FAILURES" -eq 0 ] && echo "all passed" >&2

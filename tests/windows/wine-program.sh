@@ -45,7 +45,7 @@ fi
 touch "$work/release"
 if WaitForExit "$pid" 30; then Expect "exit code without configuration" 0 "$EXIT_CODE"; else Fail "no end without configuration"; fi
 
-echo "== a client library that does not exist, 12|05/03/2022|INSERT: error boxes, then exit 1" >&2
+echo "== a client library that does not exist, 12|05/03/2022|INSERT: one error box, then exit 1" >&2
 mkdir -p "$(dirname "$config")"
 printf '[FireBird]\r\nDatabase=C:\\Dados\\VENDAS.FDB\r\nLibraryLocation=C:\\Darvex\\nao-existe\\fbclient.dll\r\nHostName=\r\n' >"$config"
 WineRun "$program" '12|05/03/2022|INSERT' >"$work/program.log" 2>&1 &
@@ -88,7 +88,8 @@ while [ "$boxes" -lt 5 ]; do
     kill -0 "$pid" 2>/dev/null || { Fail "the program ended while box $boxes was open"; break; }
     xdotool key Return
 done
-[ "$boxes" -ge 2 ] || Fail "expected the connection error and the action's error, saw $boxes box(es)"
+# The failed connection is the only report: the action attaches nothing more.
+[ "$boxes" = 1 ] || Fail "expected the connection error alone, saw $boxes box(es)"
 if WaitForExit "$pid" 30; then Expect "exit code after the errors" 1 "$EXIT_CODE"; else Fail "no end after the boxes were closed"; fi
 
 [ "$FAILURES" -eq 0 ] && echo "all passed" >&2
