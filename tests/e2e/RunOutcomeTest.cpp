@@ -133,6 +133,15 @@ void ReplaceInConfig(const Workspace& w, const std::string& from, const std::str
     w.WriteConfig(text);
 }
 
+std::string MissingLibrary(const Workspace& w) { return w.Folder() + "/no-such/libfbclient.so.2"; }
+std::vector<std::string> WithoutClientLibrary(const Workspace& w) {
+    ReplaceInConfig(w, "LibraryLocation=", "LibraryLocation=" + MissingLibrary(w));
+    return {};
+}
+std::string ClientLibraryNotLoaded(const Workspace& w) {
+    return "Não foi possível carregar a biblioteca cliente do Firebird '" + MissingLibrary(w) + "'";
+}
+
 const FailedStart FailedStarts[] = {
     {"wrong password, server", Engine::Server,
      [](const Workspace&) { return std::vector<std::string>{"ISC_PASSWORD=not-the-password"}; },
@@ -147,25 +156,9 @@ const FailedStart FailedStarts[] = {
      ConnectionFailedOnSource,
      [](const Workspace&) { return std::string("Unable to complete network request to host \"127.0.0.2\""); }},
     {"client library missing, server", Engine::Server,
-     [](const Workspace& w) {
-         ReplaceInConfig(w, "LibraryLocation=", "LibraryLocation=" + w.Folder() + "/no-such/libfbclient.so.2");
-         return std::vector<std::string>{};
-     },
-     ConnectionFailedOnSource,
-     [](const Workspace& w) {
-         return "Não foi possível carregar a biblioteca cliente do Firebird '" + w.Folder() +
-                "/no-such/libfbclient.so.2'";
-     }},
+     WithoutClientLibrary, ConnectionFailedOnSource, ClientLibraryNotLoaded},
     {"client library missing, embedded", Engine::Embedded,
-     [](const Workspace& w) {
-         ReplaceInConfig(w, "LibraryLocation=", "LibraryLocation=" + w.Folder() + "/no-such/libfbclient.so.2");
-         return std::vector<std::string>{};
-     },
-     ConnectionFailedOnSource,
-     [](const Workspace& w) {
-         return "Não foi possível carregar a biblioteca cliente do Firebird '" + w.Folder() +
-                "/no-such/libfbclient.so.2'";
-     }},
+     WithoutClientLibrary, ConnectionFailedOnSource, ClientLibraryNotLoaded},
     {"source database missing, embedded", Engine::Embedded,
      [](const Workspace& w) {
          ReplaceInConfig(w, "VENDAS.FDB", "NOSUCH.FDB");

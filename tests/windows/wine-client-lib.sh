@@ -20,6 +20,22 @@
 #                          error box; sets EXIT_CODE, BOXES (their texts, a line each) and BOX_COUNT
 #                          and prints every box into the test log
 #   SqlSite DIR FILE SQL   runs SQL on DIR/FILE through the server
+#   ClientSession TOOL...  the session every such test starts with: the
+#                          layout (BoxReader and the TOOLs), a started Wine,
+#                          the program installed in C:\Quivora; sets sites
+#                          (a folder for the sites, removed at exit) and
+#                          config (the INI the program reads)
+
+ClientSession() {
+    WineLayout --program --artifacts BoxReader "$@"
+    ClientLayout
+    WineStart || exit 1
+    sites=$(mktemp -d /tmp/quivora-wine-sites.XXXXXX)
+    chmod 0777 "$sites"
+    trap 'WineStop; rm -rf "$sites"' EXIT
+    InstallProgram "$WINEPREFIX/drive_c/Quivora"
+    config=$WINEPREFIX/drive_c/Darvex/ConnectionDefs_Darvex.ini
+}
 
 ClientLayout() {
     dll=$build/fbclient.dll

@@ -17,15 +17,7 @@ source "$here/wine-lib.sh"
 source "$here/wine-client-lib.sh"
 WineRequire
 
-WineLayout --program --artifacts BoxReader
-ClientLayout
-
-WineStart || exit 1
-sites=$(mktemp -d /tmp/quivora-wine-sites.XXXXXX)
-chmod 0777 "$sites"
-trap 'WineStop; rm -rf "$sites"' EXIT
-InstallProgram "$WINEPREFIX/drive_c/Quivora"
-config=$WINEPREFIX/drive_c/Darvex/ConnectionDefs_Darvex.ini
+ClientSession
 MakeSite "$sites/site"
 
 # OneBox WHAT DATABASE: the first box names DATABASE and no box follows it.

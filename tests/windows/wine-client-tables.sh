@@ -15,15 +15,7 @@ source "$here/wine-lib.sh"
 source "$here/wine-client-lib.sh"
 WineRequire
 
-WineLayout --program --artifacts BoxReader RunPaused
-ClientLayout
-
-WineStart || exit 1
-sites=$(mktemp -d /tmp/quivora-wine-sites.XXXXXX)
-chmod 0777 "$sites"
-trap 'WineStop; rm -rf "$sites"' EXIT
-InstallProgram "$WINEPREFIX/drive_c/Quivora"
-config=$WINEPREFIX/drive_c/Darvex/ConnectionDefs_Darvex.ini
+ClientSession RunPaused
 log=$WINEPREFIX/drive_c/Darvex/quivora.log
 
 MakeSite "$sites/linux"
