@@ -231,7 +231,7 @@ bool ScanTime(const std::string& s, std::size_t pos, DateTime& out)
 DateTime ParseTime(const std::string& text)
 {
     DateTime t;
-    if (!ScanTime(text, 0, t)) throw ConvertError("'" + text + "' is not a valid time");
+    if (!ScanTime(text, 0, t)) throw ConvertError("'" + text + "' não é uma hora válida");
     return t;
 }
 
@@ -252,7 +252,7 @@ DateTime ParseDateTime(const std::string& text, int currentYear)
         } catch (const ConvertError&) {
         }
     }
-    throw ConvertError("'" + text + "' is not a valid date and time");
+    throw ConvertError("'" + text + "' não é uma data e hora válida");
 }
 
 std::string FormatTime(const DateTime& value)
@@ -301,7 +301,7 @@ bool IsLargestWrittenDouble(std::string_view s)
 
 double ParseFloat(const std::string& text)
 {
-    auto fail = [&]() -> double { throw ConvertError("'" + text + "' is not a valid floating point value"); };
+    auto fail = [&]() -> double { throw ConvertError("'" + text + "' não é um número de ponto flutuante válido"); };
     std::size_t begin = 0, end = text.size();
     while (begin < end && text[begin] == ' ') ++begin;
     while (end > begin && text[end - 1] == ' ') --end;

@@ -28,16 +28,16 @@ DateTime ParseDate(const std::string& text, int currentYear);
 
 // A date as ParseDate reads it, optionally followed by blanks and a time of
 // day "H:MM", "H:MM:SS" or "H:MM:SS.zzz". Raises ConvertError
-// "'%s' is not a valid date and time".
+// "'%s' não é uma data e hora válida".
 DateTime ParseDateTime(const std::string& text, int currentYear);
 // A time of day alone, as above; the result lies on 30/12/1899. Raises
-// ConvertError "'%s' is not a valid time".
+// ConvertError "'%s' não é uma hora válida".
 DateTime ParseTime(const std::string& text);
 // "HH:MM:SS".
 std::string FormatTime(const DateTime& value);
 
 // Text -> number with "." or "," as decimal separator, optional leading and
-// trailing blanks and exponent. Raises ConvertError "'%s' is not a valid floating point value".
+// trailing blanks and exponent. Raises ConvertError "'%s' não é um número de ponto flutuante válido".
 double ParseFloat(const std::string& text);
 
 }  // namespace base

@@ -25,7 +25,7 @@ void Connection::Connect()
 {
     if (live_) return;
     if (!base::SameText(Protocol, "firebird-3.0"))
-        throw base::Error("Protocol '" + Protocol + "' is not supported: this connection speaks firebird-3.0 only");
+        throw base::Error("O protocolo '" + Protocol + "' não é suportado: esta conexão fala somente firebird-3.0");
     live_ = std::make_unique<Attachment>(*this);
 }
 

@@ -24,7 +24,7 @@ double SinglePrecision(double v, const std::string& text)
 {
     const float single = static_cast<float>(v);
     if (std::isinf(single) && !std::isinf(v))
-        throw base::ConvertError("'" + text + "' is not a valid floating point value");
+        throw base::ConvertError("'" + text + "' não é um número de ponto flutuante válido");
     return static_cast<double>(single);
 }
 
@@ -39,7 +39,7 @@ base::DateTime FromDays(double days)
     const double ms = std::round(days * static_cast<double>(base::DateTime::MsPerDay));
     if (!(ms >= static_cast<double>(base::DateTime::MinMilliseconds) &&
           ms <= static_cast<double>(base::DateTime::MaxMilliseconds)))
-        throw base::ConvertError("'" + base::FormatFloat(days) + "' is not a valid date and time");
+        throw base::ConvertError("'" + base::FormatFloat(days) + "' não é uma data e hora válida");
     return base::DateTime::FromMilliseconds(static_cast<std::int64_t>(ms));
 }
 

@@ -82,9 +82,9 @@ TEST(FieldConvertEdges, FloatColumnsRefuseWhatSinglePrecisionCannotHold)
 {
     using db::ColumnType;
     ExpectConvertError([] { db::FromText(ColumnType::Float, "1e300"); },
-                       "'1e300' is not a valid floating point value", "text");
+                       "'1e300' não é um número de ponto flutuante válido", "text");
     ExpectConvertError([] { db::FromFloat(ColumnType::Float, -DBL_MAX); },
-                       "'-1.79769313486232E308' is not a valid floating point value", "value");
+                       "'-1.79769313486232E308' não é um número de ponto flutuante válido", "value");
     EXPECT_EQ(std::get<double>(db::FromInteger(ColumnType::Float, std::numeric_limits<std::int64_t>::max())),
               static_cast<double>(static_cast<float>(9223372036854775807.0)));
 }

@@ -46,7 +46,7 @@ public:
         window_.reset(CreateWindowExW(kExStyle, kWindowClass, caption.c_str(), kStyle, CW_USEDEFAULT,
             CW_USEDEFAULT, settings_.clientWidth, settings_.clientHeight, nullptr, nullptr, instance_, this));
         if (!window_) {
-            throw base::Error("The main window cannot be created (error " + std::to_string(GetLastError()) + ")");
+            throw base::Error("A janela principal não pôde ser criada (erro " + std::to_string(GetLastError()) + ")");
         }
         const std::wstring text = win32::Utf8ToUtf16(settings_.labelText);
         // WS_CLIPCHILDREN: the progress bar lies inside the label, which
@@ -160,7 +160,7 @@ private:
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
         windowClass.lpszClassName = kWindowClass;
         if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-            throw base::Error("The window class cannot be registered (error " + std::to_string(GetLastError()) + ")");
+            throw base::Error("A classe da janela não pôde ser registrada (erro " + std::to_string(GetLastError()) + ")");
         }
     }
 
