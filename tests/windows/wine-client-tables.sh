@@ -5,8 +5,9 @@
 # run of a seller without a row, the working tables of both hold the same
 # rows, LATIN1 text 0x80-0xFF included. Also: the run log Quivora.exe writes,
 # the progress bar screenshotted part-way and full during a real list run,
-# and two runs of one seller at once (the second waits, then gives up with
-# the Portuguese lock message, having written nothing).
+# and two runs of one seller at once (the second waits with its window up
+# and a line saying so, then gives up with the Portuguese lock message,
+# having written nothing).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -15,7 +16,7 @@ source "$here/wine-lib.sh"
 source "$here/wine-client-lib.sh"
 WineRequire
 
-ClientSession RunPaused
+ClientSession RunPaused LineReader
 log=$WINEPREFIX/drive_c/Darvex/quivora.log
 
 MakeSite "$sites/linux"
@@ -87,7 +88,32 @@ WineRun "$checks/RunPaused.exe" "$(WinePath "$sites/release")" 'C:\Quivora\Quivo
 first=$!
 for _ in $(seq 600); do grep -q '^paused' "$sites/paused.out" && break; sleep 0.1; done
 grep -q '^paused' "$sites/paused.out" || Fail "the first run never reached its end: $(tr -d '\r' <"$sites/paused.out")"
-QUIVORA_LOCK_TIMEOUT=3 RunExe '12|05/03/2022|INSERT'
+# While it waits, its window is up with the line saying so beneath the
+# label; the first run's window, also up, shows no such line.
+waiting='Aguardando o fim da outra execução do vendedor 12...'
+(
+    if WineRun "$checks/LineReader.exe" Quivora "$waiting" 30 >"$sites/waiting.out" 2>&1; then
+        XvfbScreenshot "$XVFB_ARTIFACTS/wine-waiting.png" 2>/dev/null
+    fi
+) &
+reader=$!
+QUIVORA_LOCK_TIMEOUT=8 RunExe '12|05/03/2022|INSERT'
+wait "$reader"
+tr -d '\r' <"$sites/waiting.out" >"$sites/waiting.txt"
+echo "   the waiting window shows: $(tr '\n' '|' <"$sites/waiting.txt")" >&2
+if grep -q '^window ' "$sites/waiting.txt"; then
+    # "TEXT @ X Y W H": the label's text comes first in the window and the
+    # waiting line lies below its top, inside the window.
+    read -r _ lineY _ lineH < <(grep -F "$waiting @" "$sites/waiting.txt" | sed 's/.* @ //')
+    read -r _ labelY _ labelH < <(grep -F 'Gerando Quivora... @' "$sites/waiting.txt" | sed 's/.* @ //')
+    if [ -z "${lineY:-}" ] || [ -z "${labelY:-}" ]; then
+        Fail "the waiting window lacks the label or the line: $(cat "$sites/waiting.txt")"
+    elif [ "$lineY" -le "$labelY" ] || [ $((lineY + lineH)) -gt $((labelY + labelH)) ]; then
+        Fail "the waiting line is not beneath the label's text, inside it: $(cat "$sites/waiting.txt")"
+    fi
+else
+    Fail "no window showed the waiting line while the second run waited: $(cat "$sites/waiting.txt")"
+fi
 Expect "exit code of the second run" 1 "$EXIT_CODE"
 case "$(Box 1)" in
 "O vendedor 12 já está sendo processado por outra execução;"*) ;;
