@@ -123,7 +123,7 @@ struct Dataset::Impl {
                         f->column_ = static_cast<int>(i);
                         break;
                     }
-                if (f->column_ < 0) throw base::Error("Field '" + f->FieldName() + "' not found");
+                if (f->column_ < 0) throw base::Error("Campo '" + f->FieldName() + "' não encontrado");
                 const ColumnInfo& column = columns[static_cast<std::size_t>(f->column_)];
                 f->CheckColumn(column.type, column.size);
                 fields.emplace(f->FieldName(), f.get());
@@ -155,7 +155,7 @@ struct Dataset::Impl {
             bool found = false;
             for (std::size_t i = 0; i < columns.size(); ++i)
                 if (base::SameText(columns[i].name, name)) held[i] = found = true;
-            if (!found) throw base::Error("Field '" + name + "' not found");
+            if (!found) throw base::Error("Campo '" + name + "' não encontrado");
         }
         return held;
     }
@@ -183,7 +183,7 @@ DatasetState Dataset::State() const { return impl_->state; }
 
 void Dataset::CheckActive() const
 {
-    if (!Active()) throw base::Error("Cannot perform this operation on a closed dataset");
+    if (!Active()) throw base::Error("Esta operação não é possível com o conjunto de dados fechado");
 }
 
 void Dataset::CheckBrowseMode()
@@ -198,7 +198,7 @@ void Dataset::Open()
     Impl& d = *impl_;
     const std::string& text = SelectText();
     const std::shared_ptr<PreparedStatement> statement = connection_.Live().Prepare(text);
-    if (!statement->ReturnsRows()) throw base::Error("Can not open a Resultset: the statement returns no rows");
+    if (!statement->ReturnsRows()) throw base::Error("O comando não devolve linhas: não há o que abrir");
     const std::vector<InParam> params = SelectParameters(statement->MarkerParameter());
 
     // A reopen of the same statement keeps its fields and their lookup.
@@ -318,11 +318,11 @@ bool Dataset::Locate(const std::string& keyFields, const std::vector<std::int64_
     }
     const std::vector<int>& columns = d.lastKeyColumns;
     if (columns.size() > 2 || columns.size() != keyValues.size())
-        throw base::Error("Locate takes one or two key fields, each with one value");
+        throw base::Error("A busca aceita um ou dois campos de chave, cada um com um valor");
     for (int column : columns)
         if (column >= 0 && !d.held.empty() && !d.held[static_cast<std::size_t>(column)])
-            throw base::Error("Field '" + d.columns[static_cast<std::size_t>(column)].name +
-                              "' is not held by the dataset");
+            throw base::Error("Campo '" + d.columns[static_cast<std::size_t>(column)].name +
+                              "' não está no conjunto de dados");
 
     LocateKey key;
     key.a = keyValues[0];
@@ -358,7 +358,7 @@ void Dataset::Edit()
         Insert();
         return;
     }
-    if (!d.store.HoldsAll(d.CurrentRow())) throw base::Error("Cannot edit a row the dataset holds only in part");
+    if (!d.store.HoldsAll(d.CurrentRow())) throw base::Error("Não é possível editar uma linha que o conjunto de dados guarda só em parte");
     d.editing = d.store.ReadAll(d.CurrentRow());
     d.original = d.editing;
     d.state = DatasetState::Edit;
@@ -458,7 +458,7 @@ Field& Dataset::FieldByName(const std::string& name)
         for (const auto& f : d.declared)
             if (base::SameText(f->FieldName(), name)) return *f;
     }
-    throw base::Error("Field '" + name + "' not found");
+    throw base::Error("Campo '" + name + "' não encontrado");
 }
 
 Field& Dataset::DeclareField(const std::string& name, FieldKind kind, int size)
@@ -482,7 +482,7 @@ const Value& Dataset::ValueOf(const Field& field) const
     if (!d.HasRow()) return NullValue;
     if (d.decodedTag[c] != d.tag) {
         if (!d.store.Holds(d.CurrentRow(), c))
-            throw base::Error("Field '" + field.FieldName() + "' is not held by the dataset");
+            throw base::Error("Campo '" + field.FieldName() + "' não está no conjunto de dados");
         d.decoded[c] = d.store.Read(d.CurrentRow(), c);
         d.decodedTag[c] = d.tag;
     }
@@ -501,8 +501,8 @@ void Dataset::Store(const Field& field, Value value)
     CheckActive();
     Impl& d = *impl_;
     if (d.state != DatasetState::Edit && d.state != DatasetState::Insert)
-        throw base::Error("Dataset not in edit or insert mode");
-    if (field.ReadOnly) throw base::Error("Field '" + field.FieldName() + "' cannot be modified");
+        throw base::Error("O conjunto de dados não está em edição nem em inclusão");
+    if (field.ReadOnly) throw base::Error("Campo '" + field.FieldName() + "' não pode ser alterado");
     d.editing[static_cast<std::size_t>(field.column_)] = std::move(value);
 }
 

@@ -10,7 +10,7 @@ namespace db {
 ResultTable RunSelect(Attachment& att, const std::string& text, const std::vector<InParam>& params)
 {
     const std::shared_ptr<PreparedStatement> statement = att.Prepare(text);
-    if (!statement->ReturnsRows()) throw base::Error("Can not open a Resultset: the statement returns no rows");
+    if (!statement->ReturnsRows()) throw base::Error("O comando não devolve linhas: não há o que abrir");
     ResultTable result;
     result.columns = statement->Columns();
     statement->FetchAll(params, [&](const unsigned char* message) { result.rows.push_back(statement->DecodeAll(message)); });

@@ -53,11 +53,11 @@ bool KindFits(FieldKind kind, ColumnType type)
 void Field::CheckColumn(ColumnType type, int size) const
 {
     if (!KindFits(Kind, type))
-        throw base::Error("Type mismatch for field '" + name_ + "', expecting: " + KindName(Kind) +
-                          " actual: " + TypeName(type));
+        throw base::Error("Tipo incompatível no campo '" + name_ + "': esperado " + KindName(Kind) +
+                          ", encontrado " + TypeName(type));
     if (Kind == FieldKind::Text && Size > 0 && Size != size)
-        throw base::Error("Size mismatch for field '" + name_ + "', expecting: " + std::to_string(Size) +
-                          " actual: " + std::to_string(size));
+        throw base::Error("Tamanho incompatível no campo '" + name_ + "': esperado " + std::to_string(Size) +
+                          ", encontrado " + std::to_string(size));
 }
 
 const Value& Field::Current() const { return owner_.ValueOf(*this); }

@@ -76,7 +76,7 @@ bool ParseBoolean(const std::string& text)
     const std::string s = base::AsciiLower(text);
     if (s == "true" || s == "1" || s == "t" || s == "s" || s == "y") return true;
     if (s == "false" || s == "0" || s == "f" || s == "n") return false;
-    throw base::ConvertError("'" + text + "' is not a valid boolean value");
+    throw base::ConvertError("'" + text + "' não é um valor lógico válido");
 }
 
 }  // namespace
@@ -184,7 +184,7 @@ Value FromDateTime(ColumnType type, const base::DateTime& v)
     case ColumnType::Integer: return static_cast<std::int64_t>(v.Days());
     case ColumnType::Float: return SinglePrecision(DaysOf(v));
     case ColumnType::Double: return DaysOf(v);
-    case ColumnType::Boolean: throw base::ConvertError("A date-time cannot be stored in a boolean column");
+    case ColumnType::Boolean: throw base::ConvertError("Uma data e hora não cabe numa coluna lógica");
     default: return base::FormatDateTime(v);
     }
 }

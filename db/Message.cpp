@@ -160,7 +160,7 @@ std::vector<ColumnInfo> Describe(const ClientLibrary& lib, Firebird::IMessageMet
         case SQL_BLOB: info.type = ColumnType::Blob; break;
         case SQL_NULL: info.type = ColumnType::VarChar; break;
         default:
-            throw base::Error("Column '" + info.name + "' has a type this program cannot read (" +
+            throw base::Error("A coluna '" + info.name + "' tem um tipo que este programa não sabe ler (" +
                               std::to_string(c.type) + ")");
         }
     }

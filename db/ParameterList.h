@@ -13,7 +13,7 @@ class ParameterList {
 public:
     void Set(int index, InParam value)
     {
-        if (index < 0) throw base::Error("Parameter index " + std::to_string(index) + " out of range");
+        if (index < 0) throw base::Error("O índice de parâmetro " + std::to_string(index) + " está fora do intervalo");
         const auto i = static_cast<std::size_t>(index);
         if (i >= values_.size()) {
             values_.resize(i + 1);

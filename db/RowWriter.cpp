@@ -56,7 +56,7 @@ std::shared_ptr<PreparedStatement> RowWriter::Use(Connection& connection, Cached
 
 void RowWriter::Insert(Connection& connection, std::vector<Value>& row)
 {
-    if (!CanWrite()) throw base::Error("This dataset cannot be written: its columns come from no table");
+    if (!CanWrite()) throw base::Error("Este conjunto de dados não pode ser gravado: suas colunas não vêm de uma tabela");
     const std::vector<ColumnInfo>& columns = *columns_;
     if (insert_.text.empty()) {
         batchShape_ = InsertBatch::Shape{};
@@ -98,7 +98,7 @@ void RowWriter::Insert(Connection& connection, std::vector<Value>& row)
 unsigned long long RowWriter::Update(Connection& connection, const std::vector<Value>& row,
                                      const std::vector<Value>& original, const std::vector<std::size_t>& changed)
 {
-    if (!CanWrite()) throw base::Error("This dataset cannot be written: its columns come from no table");
+    if (!CanWrite()) throw base::Error("Este conjunto de dados não pode ser gravado: suas colunas não vêm de uma tabela");
     const std::vector<ColumnInfo>& columns = *columns_;
     // The shape: which columns change, and which searched values are NULL
     // (those are matched by IS NULL, without a parameter).

@@ -18,7 +18,7 @@ void Table::SetTableName(const std::string& name)
 
 const std::string& Table::SelectText() const
 {
-    if (tableName_.empty()) throw base::Error("No table name is set");
+    if (tableName_.empty()) throw base::Error("Nenhum nome de tabela foi definido");
     return select_;
 }
 

@@ -563,11 +563,11 @@ TEST_F(StatusLista, APersistentFieldOfTheWrongKindOrSizeFailsTheOpen)
         int size;
         const char* message;
     } cases[] = {
-        {"LISTAFINALIZADA", db::FieldKind::Text, 2, "Size mismatch for field 'LISTAFINALIZADA', expecting: 2 actual: 1"},
-        {"DATASAIDA", db::FieldKind::Integer, 0, "Type mismatch for field 'DATASAIDA', expecting: Integer actual: Date"},
-        {"HORAINICIO", db::FieldKind::DateTime, 0, "Type mismatch for field 'HORAINICIO', expecting: DateTime actual: Time"},
-        {"IDVENDEDOR", db::FieldKind::Text, 0, "Type mismatch for field 'IDVENDEDOR', expecting: String actual: Integer"},
-        {"ID", db::FieldKind::Float, 0, "Type mismatch for field 'ID', expecting: Float actual: Integer"},
+        {"LISTAFINALIZADA", db::FieldKind::Text, 2, "Tamanho incompatível no campo 'LISTAFINALIZADA': esperado 2, encontrado 1"},
+        {"DATASAIDA", db::FieldKind::Integer, 0, "Tipo incompatível no campo 'DATASAIDA': esperado Integer, encontrado Date"},
+        {"HORAINICIO", db::FieldKind::DateTime, 0, "Tipo incompatível no campo 'HORAINICIO': esperado DateTime, encontrado Time"},
+        {"IDVENDEDOR", db::FieldKind::Text, 0, "Tipo incompatível no campo 'IDVENDEDOR': esperado String, encontrado Integer"},
+        {"ID", db::FieldKind::Float, 0, "Tipo incompatível no campo 'ID': esperado Float, encontrado Integer"},
     };
     for (const auto& c : cases) {
         db::Query q(connection);
@@ -593,7 +593,7 @@ TEST_F(StatusLista, PersistentFieldsBindByNameAndGuardTheKey)
         status.Open();
         FAIL() << "opened without every declared column";
     } catch (const base::Error& e) {
-        EXPECT_STREQ(e.what(), "Field 'DATASAIDA' not found");
+        EXPECT_STREQ(e.what(), "Campo 'DATASAIDA' não encontrado");
     }
     status.SqlClear();
     status.SqlAdd("SELECT S.*, 1 AS EXTRA FROM StatusLista S");

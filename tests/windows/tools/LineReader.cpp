@@ -16,30 +16,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "WindowText.h"
+
 namespace {
 
-std::string Utf8(const std::wstring& text)
-{
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    std::string result(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, result.data(), static_cast<int>(result.size()), nullptr, nullptr);
-    return result;
-}
-
-std::wstring ClassOf(HWND window)
-{
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
-std::wstring TextOf(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
+using checks::ClassOf;
+using checks::TextOf;
+using checks::ToUtf8;
 
 bool IsShownStatic(HWND control)
 {
@@ -80,7 +63,7 @@ BOOL CALLBACK PrintLine(HWND control, LPARAM parameter)
     RECT r;
     GetWindowRect(control, &r);
     MapWindowPoints(HWND_DESKTOP, reinterpret_cast<HWND>(parameter), reinterpret_cast<POINT*>(&r), 2);
-    std::printf("%s @ %ld %ld %ld %ld\n", Utf8(TextOf(control)).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+    std::printf("%s @ %ld %ld %ld %ld\n", ToUtf8(TextOf(control)).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top);
     return TRUE;
 }
 
@@ -110,6 +93,6 @@ int main()
         }
         Sleep(100);
     }
-    std::printf("no window '%s' showing '%s' within %d s\n", Utf8(search.title).c_str(), Utf8(search.text).c_str(), seconds);
+    std::printf("no window '%s' showing '%s' within %d s\n", ToUtf8(search.title).c_str(), ToUtf8(search.text).c_str(), seconds);
     return 1;
 }
