@@ -25,8 +25,9 @@ MakeSite "$sites/site"
 # configuration's lines ("none" for no configuration file at all), the
 # password, and what the one box must say: the message of the failure and
 # the cause's own words. Without a configuration file there is no host, so
-# the client tries the local server (xnet) after the missing file is named. The boxes are written to wine-failed-starts.txt
-# among the artifacts, for a reader who wants to see them.
+# the client tries the local server (xnet) after the missing file is named.
+# The boxes are written to wine-failed-starts.txt among the artifacts, for a
+# reader who wants to see them.
 site=$sites/site/VENDAS.FDB
 ini=C:\\Darvex\\ConnectionDefs_Darvex.ini
 lib='C:\Firebird\nao-existe\fbclient.dll'
@@ -59,13 +60,13 @@ for row in "${failedStarts[@]}"; do
     *"$cause"*) ;;
     *) Fail "$what: the box does not give the cause '$cause': $BOXES" ;;
     esac
-    # A cause named twice would be a second report in the same box.
+    # The message given twice would be a second report of the same failure.
     [ "$(grep -cF "$message" <<<"$BOXES")" = 1 ] || Fail "$what: the box repeats its message: $BOXES"
     [ -z "$password" ] || ! grep -qF "$password" <<<"$BOXES" || Fail "$what: the box shows the password"
 done
 
-WriteIni "$config" "Database=$sites/nao-existe/VENDAS.FDB" HostName=localhost LibraryLocation=
 echo "== no firebird.msg beside the client" >&2
+WriteIni "$config" "Database=$sites/nao-existe/VENDAS.FDB" HostName=localhost LibraryLocation=
 rm "$WINEPREFIX/drive_c/Quivora/firebird.msg"
 RunExe '12|05/03/2022|INSERT'
 Expect "without firebird.msg: exit code" 1 "$EXIT_CODE"

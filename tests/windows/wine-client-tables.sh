@@ -89,7 +89,8 @@ first=$!
 for _ in $(seq 600); do grep -q '^paused' "$sites/paused.out" && break; sleep 0.1; done
 grep -q '^paused' "$sites/paused.out" || Fail "the first run never reached its end: $(tr -d '\r' <"$sites/paused.out")"
 # While it waits, its window is up with the line saying so beneath the
-# label; the first run's window, also up, shows no such line.
+# label. The line is looked for among the windows' controls, since the first
+# run's window, up as well, has the same title.
 waiting='Aguardando o fim da outra execução do vendedor 12...'
 (
     if WineRun "$checks/LineReader.exe" Quivora "$waiting" 30 >"$sites/waiting.out" 2>&1; then

@@ -54,7 +54,6 @@ Block() {
     awk -v after="$1" '
         !found { if (index($0, after)) found = 1; next }
         /^    / { inBlock = 1; sub(/^ +/, ""); print; next }
-        inBlock && /^$/ { exit }
         inBlock { exit }' "$readme"
 }
 
@@ -99,7 +98,8 @@ printf '%s\n' "$commands" | sed 's/^/   isql> /' >&2
         env -u ISC_USER -u ISC_PASSWORD "$WINE" cmd /c "${isqlLine//<senha>/$password}"
 ) >"$sites/isql.out" 2>&1
 status=$?
-tr -d '\r' <"$sites/isql.out" | sed 's/^/   isql: /' >&2
+# isql leaves its last prompt without a line end.
+{ tr -d '\r' <"$sites/isql.out"; echo; } | sed 's/^/   isql: /' >&2
 Expect "isql's exit code" 0 "$status"
 grep -q 'Statement failed\|Command error' "$sites/isql.out" && Fail "isql reported an error"
 [ -f "$site/Quivora.FDB" ] || Fail "isql made no $site/Quivora.FDB"
@@ -135,7 +135,8 @@ mkdir -p "$linuxSite"
 chmod 0777 "$linuxSite"
 chmod 0666 "$linuxSite"/*.FDB
 RunLinux "$linuxSite" '12|05/03/2022|INSERT'
-Expect "the Linux list ($(cat "$linuxSite/linux.stderr"))" 0 "$?"
+code=$?
+Expect "the Linux list ($(cat "$linuxSite/linux.stderr"))" 0 "$code"
 DumpTables "$site" >"$sites/windows.dump"
 DumpTables "$linuxSite" >"$sites/linux.dump"
 cp "$sites/windows.dump" "$XVFB_ARTIFACTS/wine-leia-me-tables.txt"
