@@ -358,7 +358,8 @@ void Dataset::Edit()
         Insert();
         return;
     }
-    if (!d.store.HoldsAll(d.CurrentRow())) throw base::Error("Não é possível editar uma linha que o conjunto de dados guarda só em parte");
+    if (!d.store.HoldsAll(d.CurrentRow()))
+        throw base::Error("Não é possível editar uma linha que o conjunto de dados guarda só em parte");
     d.editing = d.store.ReadAll(d.CurrentRow());
     d.original = d.editing;
     d.state = DatasetState::Edit;
