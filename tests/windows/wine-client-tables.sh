@@ -139,17 +139,6 @@ LC_ALL=C.UTF-8 isql-fb -q -bail -ch UTF8 -user "$ISC_USER" -password "$ISC_PASSW
     -i "$root/tests/e2e/big-site.sql" || Fail "big site"
 WriteIni "$config" "Database=$big/VENDAS.FDB" HostName=localhost LibraryLocation=
 
-# BarFill PNG ID: the share of the bar's middle row drawn in the fill colour
-# (blue well above red), in the 469 x 111 client area.
-BarFill() {
-    local w h x y border left top
-    read -r w h x y < <(XvfbWindowGeometry "$2")
-    border=$(((w - 469) / 2))
-    left=$((x + border)) top=$((y + h - 111 - border))
-    convert "$1" -crop "421x1+$((left + 24))+$((top + 111 - 13))" +repage -depth 8 txt:- |
-        awk -F'[(),]' 'NR > 1 { total++; if ($5 > $3 + 60) blue++ } END { printf "%.2f\n", blue / total }'
-}
-
 rm -f "$sites/release"
 : >"$sites/paused.out"
 WineRun "$checks/RunPaused.exe" "$(WinePath "$sites/release")" 'C:\Quivora\Quivora.exe' '12|05/03/2022|INSERT' \

@@ -15,6 +15,8 @@
 #                          prints "WIDTH HEIGHT X Y" of what is drawn in the
 #                          client area of Wine window ID apart from its
 #                          background (X, Y inside the client area)
+#   BarFill PNG ID         the share of the progress bar of Wine window ID
+#                          drawn in its fill colour, as "0.00" to "1.00"
 #   Expect WHAT WANTED ACTUAL / Fail WHAT    count failures in FAILURES
 
 WINE=${QUIVORA_WINE:-/usr/lib/wine/wine64}
@@ -112,4 +114,15 @@ CheckLabelCentred() {
     [ "${dx#-}" -le 6 ] || Fail "label not centred across in $png (ink ${iw}x${ih}+${ix}+${iy} in ${cw}x${ch})"
     [ "${dy#-}" -le 6 ] || Fail "label not centred down in $png (ink ${iw}x${ih}+${ix}+${iy} in ${cw}x${ch})"
     [ "$iw" -ge 120 ] || Fail "label too narrow to be the text in $png (${iw} pixels)"
+}
+
+# BarFill PNG ID: the share of the bar's middle row drawn in the fill colour
+# (blue well above red), in the 469 x 111 client area.
+BarFill() {
+    local w h x y border left top
+    read -r w h x y < <(XvfbWindowGeometry "$2")
+    border=$(((w - 469) / 2))
+    left=$((x + border)) top=$((y + h - 111 - border))
+    convert "$1" -crop "421x1+$((left + 24))+$((top + 111 - 13))" +repage -depth 8 txt:- |
+        awk -F'[(),]' 'NR > 1 { total++; if ($5 > $3 + 60) blue++ } END { printf "%.2f\n", blue / total }'
 }

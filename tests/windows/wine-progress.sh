@@ -19,17 +19,6 @@ WineStart || exit 1
 work=$(mktemp -d)
 trap 'WineStop; rm -rf "$work"' EXIT
 
-# BarFill PNG ID: the share of the bar's middle row drawn in the fill colour
-# (blue well above red), in the 469 x 111 client area.
-BarFill() {
-    local w h x y border left top
-    read -r w h x y < <(XvfbWindowGeometry "$2")
-    border=$(((w - 469) / 2))
-    left=$((x + border)) top=$((y + h - 111 - border))
-    convert "$1" -crop "421x1+$((left + 24))+$((top + 111 - 13))" +repage -depth 8 txt:- |
-        awk -F'[(),]' 'NR > 1 { total++; if ($5 > $3 + 60) blue++ } END { printf "%.2f\n", blue / total }'
-}
-
 # Shot WORD PNG LOW HIGH: waits for the helper to print WORD, screenshots, and
 # expects the drawn fill between LOW and HIGH; then releases the helper.
 Shot() {
