@@ -62,7 +62,12 @@ if box=$(XvfbWaitWindow "$title" DIALOG 30); then
     XvfbInkBox "$XVFB_ARTIFACTS/quivora-error-box.png" "$box" >/dev/null || Fail "nothing drawn in the box"
     CloseBoxAndExpectExit "$pid" "$box"
 else
-    Fail "no error box titled $title"
+    # What was up instead, and whether the program was still running, tell
+    # a slow start from a box under another title or a program gone.
+    Fail "no error box titled $title; windows: $(for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        printf "'%s' %s; " "$(xdotool getwindowname "$id")" "$(XvfbWindowType "$id")"; done)"
+    kill -0 "$pid" 2>/dev/null && echo "the program was still running" >&2
+    echo "its standard error: $(cat "$work/stderr")" >&2
     kill "$pid" 2>/dev/null
 fi
 
