@@ -16,7 +16,7 @@
 #include "base/Text.h"
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
-#include "data/RunLocks.h"
+#include "data/RunWait.h"
 #include "db/Lock.h"
 #include "generation/RowTally.h"
 #include "ui/Application.h"
@@ -120,16 +120,14 @@ std::string RunWindowAndAction(ui::Application& application, ErrorHandler& error
         application.Terminate();
     });
 
-    // A second run of a seller waits for the first before its window would
-    // be shown: it shows it now, saying so, and keeps it live while it waits.
-    SetSellerWaitHandler({[&application] {
-                              application.SetWaitingLine("Aguardando o fim da outra execução do vendedor " +
-                                                         SellerCode() + "...");
-                          },
-                          [&application] { application.ProcessMessages(); },
-                          [&application] { application.SetWaitingLine(""); }});
+    // A second run of a seller, or a run beside another program that has the
+    // database open embedded, waits before its window would be shown: it
+    // shows it now, saying what it waits for, and keeps it live meanwhile.
+    SetRunWaitHandler({[&application](const std::string& line) { application.SetWaitingLine(line); },
+                       [&application] { application.ProcessMessages(); },
+                       [&application] { application.SetWaitingLine(""); }});
     struct WaitHandlerReset {
-        ~WaitHandlerReset() { SetSellerWaitHandler({}); }
+        ~WaitHandlerReset() { SetRunWaitHandler({}); }
     } resetWaitHandler;
 
     TMD dataModule;
@@ -143,6 +141,11 @@ std::string RunWindowAndAction(ui::Application& application, ErrorHandler& error
     }
 
     application.Run();
+    try {
+        dataModule.CloseWorkingDatabase();
+    } catch (...) {
+        errors.Show(std::current_exception());
+    }
     MD = nullptr;
     return mainWindow.Refusal();
 }

@@ -3,10 +3,13 @@
 #include <cstdlib>
 
 #include "common/Comum.h"
+#include "data/ConnectWait.h"
 #include "data/IniFile.h"
 #include "data/RunLocks.h"
 #include "data/WorkingSchema.h"
 #include "base/Error.h"
+#include "db/DatabaseError.h"
+#include "db/PageInventory.h"
 
 TMD* MD = nullptr;
 
@@ -37,11 +40,10 @@ std::string FolderPart(const std::string& path) {
 // A failed step is reported with the database it was meant for; the cause
 // keeps its own message.
 template <typename Steps>
-void ConnectGuarded(db::Connection& connection, bool& failed, Steps steps) {
+void ConnectGuarded(db::Connection& connection, Steps steps) {
     try {
         steps();
     } catch (const base::Error& cause) {
-        failed = true;
         throw base::Error(ConnectionError + connection.Database + " - " + cause.what());
     }
 }
@@ -94,6 +96,19 @@ void TMD::DataModuleCreate() {
         missingConfiguration_ = path;
         return;
     }
+    // Whatever fails from here on (a connection, the seller's lock, the
+    // upkeep of the tables) has been shown, and the action must not write
+    // into tables that could not be put in shape, or into a database that
+    // has just reported a fault.
+    try {
+        ConnectAndKeep(path);
+    } catch (...) {
+        startFailed_ = true;
+        throw;
+    }
+}
+
+void TMD::ConnectAndKeep(const std::string& path) {
     {
         const IniFile config(path);
         const std::string database = config.ReadString("FireBird", "Database", "");
@@ -104,13 +119,17 @@ void TMD::DataModuleCreate() {
         Configure(ZConnection1, database, config);
         Configure(ZConnection2, FolderPart(database) + "Quivora.FDB", config);
 
-        ConnectGuarded(ZConnection1, connectionFailed_, [&] {
+        ConnectGuarded(ZConnection1, [&] {
+            // The client's own word for an empty name says nothing of where
+            // it came from.
+            if (database.empty())
+                throw base::Error("A chave Database da seção [FireBird] está vazia ou ausente em " + path);
             ZConnection1.Disconnect();
-            ZConnection1.Connect();
+            ConnectWhenFree(ZConnection1);
         });
-        ConnectGuarded(ZConnection2, connectionFailed_, [&] {
+        ConnectGuarded(ZConnection2, [&] {
             ZConnection2.Disconnect();
-            ZConnection2.Connect();
+            ConnectWhenFree(ZConnection2);
         });
     }
     // Before the upkeep: a second run of the seller waits here until the
@@ -121,24 +140,32 @@ void TMD::DataModuleCreate() {
 
 void TMD::TakeSellerLock() {
     EnsureLockTable(Query1_TMP);
-    try {
-        sellerLock_ = ::LockSeller(ZConnection2, SellerCode());
-    } catch (const db::LockTimeout&) {
-        sellerLockRefused_ = true;
-        throw;
-    }
+    sellerLock_ = ::LockSeller(ZConnection2, SellerCode());
 }
 
 bool TMD::LockSeller() {
+    // Start-up has reported why it could not go on: a connection, the
+    // seller's lock or the upkeep of the tables (with the lock held).
+    // Trying again could only repeat that report, or write into tables not
+    // in shape.
+    if (startFailed_) return false;
     if (sellerLock_) return true;
-    if (sellerLockRefused_) return false;
-    // Start-up has reported why it could not connect. Attaching again could
-    // only repeat that cause, or succeed on one database and run the action
-    // without the seller's lock and without the upkeep of its tables.
-    if (connectionFailed_) return false;
     // No configuration file: nothing was connected at start, and the action
     // reports its own first failure, a bad field or the connection.
     if (!ZConnection2.Connected()) return true;
     TakeSellerLock();
     return true;
+}
+
+void TMD::CloseWorkingDatabase() {
+    ZConnection2.Disconnect();
+    sellerLock_.reset();
+    if (!db::WriteMayHaveFailed(ZConnection2)) return;
+    try {
+        db::MendPageInventory(ZConnection2);
+    } catch (const base::Error& error) {
+        throw base::Error("O banco de trabalho " + ZConnection2.Database +
+                          " não pôde ser verificado depois do erro de gravação; verifique-o com gfix -v -full "
+                          "antes de usá-lo de novo - " + error.what());
+    }
 }

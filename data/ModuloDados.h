@@ -25,12 +25,18 @@ public:
     // working tables in shape. Raises on a failed connection.
     void DataModuleCreate();
 
-    // Whether the action may run: false when another run of the seller kept
-    // the seller's run lock past the time-out, or when a connection failed
-    // at start (start-up has reported it). Takes the lock when start-up
-    // connected without taking it; raises what taking it raises. Without a
+    // Whether the action may run: false when anything failed at start (a
+    // connection, the seller's run lock, the upkeep of the seller's tables;
+    // start-up has reported it). Takes the lock when start-up connected
+    // without taking it; raises what taking it raises. Without a
     // configuration file the action reports its own first failure.
     bool LockSeller();
+
+    // Ends the work on the working database: its last rows committed before
+    // the seller's lock goes, then detached. After a failed write the
+    // engine's validation mends its page inventory (see
+    // db/PageInventory.h); raises when that could not be done.
+    void CloseWorkingDatabase();
 
     // The configuration file start-up looked for and did not find; empty
     // when it was found.
@@ -57,11 +63,11 @@ public:
     db::Query Query4;
 
 private:
+    void ConnectAndKeep(const std::string& configurationPath);
     void TakeSellerLock();
 
     std::unique_ptr<db::NamedLock> sellerLock_;  // released when the run ends
-    bool sellerLockRefused_ = false;
-    bool connectionFailed_ = false;
+    bool startFailed_ = false;
     std::string missingConfiguration_;
 };
 

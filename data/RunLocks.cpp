@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/Text.h"
+#include "data/RunWait.h"
 #include "data/SchemaRetry.h"
 #include "data/TableState.h"
 #include "db/Connection.h"
@@ -28,31 +29,6 @@ constexpr int SchemaQueueFactor = 10;
 // Between two tries while the window shows the wait: short enough that the
 // window answers its messages, long enough to spare the server.
 constexpr std::chrono::milliseconds SellerRetryPause(100);
-
-SellerWaitHandler& WaitHandler() {
-    static SellerWaitHandler handler;
-    return handler;
-}
-
-void Tell(const std::function<void()>& event) {
-    if (event) event();
-}
-
-// Ends the told wait however LockSeller leaves, by a grant, the time-out or
-// a database error.
-class WaitTold {
-public:
-    WaitTold() { Tell(WaitHandler().began); }
-    ~WaitTold() {
-        try {
-            Tell(WaitHandler().ended);
-        } catch (...) {
-            // Only a line on the window: the lock's own outcome matters.
-        }
-    }
-    WaitTold(const WaitTold&) = delete;
-    WaitTold& operator=(const WaitTold&) = delete;
-};
 
 std::unique_ptr<db::NamedLock> Take(db::Connection& working, const std::string& name, int timeoutSeconds,
                                     const std::string& refusal) {
@@ -105,21 +81,23 @@ std::unique_ptr<db::NamedLock> LockSeller(db::Connection& working, const std::st
         "O vendedor " + sellerCode + " já está sendo processado por outra execução; o tempo de espera se esgotou";
     // Single tries with the pauses ours, so the application hears of a wait
     // only when there is one, and is told between the tries.
-    std::optional<WaitTold> told;
+    std::optional<ToldWait> told;
     for (;;) {
         try {
             return std::make_unique<db::NamedLock>(working, LockTableName, name, 0);
         } catch (const db::LockTimeout&) {
         }
-        if (!told) told.emplace();
-        Tell(WaitHandler().waiting);
+        if (!told) told.emplace(SellerWaitLine(sellerCode));
+        told->Waiting();
         if (std::chrono::steady_clock::now() + SellerRetryPause > deadline)
             throw db::LockTimeout(refusal + " (" + std::to_string(timeoutSeconds) + " s).");
         std::this_thread::sleep_for(SellerRetryPause);
     }
 }
 
-void SetSellerWaitHandler(SellerWaitHandler handler) { WaitHandler() = std::move(handler); }
+std::string SellerWaitLine(const std::string& sellerCode) {
+    return "Aguardando o fim da outra execução do vendedor " + sellerCode + "...";
+}
 
 std::unique_ptr<db::NamedLock> LockSchema(db::Connection& working) {
     return Take(working, "ESQUEMA", LockTimeoutSeconds() * SchemaQueueFactor,

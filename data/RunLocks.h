@@ -3,7 +3,6 @@
 // each other: one run per seller at a time, and one schema change at a time
 // across all runs. The locks live in the working database itself, so they
 // hold for clients on different machines and die with a run that dies.
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,17 +31,8 @@ void EnsureLockTable(db::Query& query);
 // seller.
 std::unique_ptr<db::NamedLock> LockSeller(db::Connection& working, const std::string& sellerCode);
 
-// Told about a wait for the seller's lock, so the application can show that
-// the run waits instead of seeming to hang: began once when the first try
-// finds the seller busy, waiting between the tries after it (often enough to
-// keep a window live), ended once the wait is over, granted or not. Any may
-// be empty; a run that finds its seller free hears nothing.
-struct SellerWaitHandler {
-    std::function<void()> began;
-    std::function<void()> waiting;
-    std::function<void()> ended;
-};
-void SetSellerWaitHandler(SellerWaitHandler handler);
+// The line a run shows while it waits for its seller's lock.
+std::string SellerWaitLine(const std::string& sellerCode);
 
 // Held while a run changes the schema, and looks at it again before it
 // does; a run whose tables the catalogue shows complete never takes it.

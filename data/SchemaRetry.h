@@ -17,8 +17,8 @@ inline bool WorthRetrying(const db::DatabaseError& error) {
 }
 
 // The first attempt's error first, the last one's after it when it says
-// something else: a disk that filled up in the first attempt shows as a
-// duplicate key in the next, and the user must read the cause.
+// something else: the first is often the cause of the others (a name that
+// could not be made fails the statements that use it).
 inline db::DatabaseError FirstAndLast(const db::DatabaseError& first, const db::DatabaseError& last) {
     const std::string firstText = first.what(), lastText = last.what();
     return db::DatabaseError(firstText == lastText ? firstText : firstText + "\n" + lastText, first);
@@ -33,8 +33,11 @@ void WithRetries(Attempt attempt, int attempts = 5) {
             attempt();
             return;
         } catch (const db::DatabaseError& error) {
+            // A fault is told alone, whatever came before it: it is what
+            // the user must act on, and nothing more was tried after it.
+            if (!WorthRetrying(error)) throw;
             if (!first) first = error;
-            if (!WorthRetrying(error) || n >= attempts) {
+            if (n >= attempts) {
                 if (n == 1) throw;
                 throw FirstAndLast(*first, error);
             }

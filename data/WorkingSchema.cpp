@@ -183,7 +183,8 @@ void UpkeepPass(TMD& md, const std::string& seller, std::vector<std::string>& ma
     // Each table is made in a transaction of its own: one that cannot be
     // made (its name held by a view or a procedure, a name too long) does
     // not stop the others, and the first failure is told once the rest is
-    // done.
+    // done. A fault (a full disk, a damaged page, rights) stops everything
+    // at once: going on after a failed page write can cost the whole file.
     std::optional<db::DatabaseError> creationFailure;
     const std::vector<TableState> states = States(md, seller, madeHere);
     // Every drop before any creation, as they always were.
@@ -203,6 +204,7 @@ void UpkeepPass(TMD& md, const std::string& seller, std::vector<std::string>& ma
                     ready.push_back(definition.baseName);
                     madeHere.push_back(definition.baseName + seller);
                 } catch (const db::DatabaseError& error) {
+                    if (error.Category() == db::ErrorCategory::Fault) throw;
                     if (!creationFailure) creationFailure = error;
                 }
                 break;
@@ -225,6 +227,7 @@ void UpkeepPass(TMD& md, const std::string& seller, std::vector<std::string>& ma
     } catch (const db::DatabaseError& error) {
         // It fails when the sales list could not be made; the tables that
         // were made still get their indexes.
+        if (error.Category() == db::ErrorCategory::Fault) throw;
         failure = AfterEarlier(creationFailure, error);
     }
 
@@ -238,6 +241,7 @@ void UpkeepPass(TMD& md, const std::string& seller, std::vector<std::string>& ma
         try {
             db::RunInOneTransaction(md.ZConnection2, indexes);
         } catch (const db::DatabaseError& error) {
+            if (error.Category() == db::ErrorCategory::Fault) throw;
             throw AfterEarlier(failure, error);
         }
     }

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "db/Connection.h"
+#include "db/FaultLatch.h"
 #include "db/HeldTransaction.h"
 #include "db/PreparedStatement.h"
+#include "db/XpbBuilder.h"
 
 namespace db {
 
@@ -15,57 +17,11 @@ namespace {
 // generates texts, and then the least recently used goes first.
 constexpr std::size_t MaxCachedStatements = 256;
 
-class XpbBuilder {
-public:
-    XpbBuilder(const ClientLibrary& lib, unsigned kind) : lib_(lib)
-    {
-        Status st(lib_);
-        builder_ = lib_.util->getXpbBuilder(&st, kind, nullptr, 0);
-    }
-    ~XpbBuilder()
-    {
-        if (builder_) builder_->dispose();
-    }
-    XpbBuilder(const XpbBuilder&) = delete;
-    XpbBuilder& operator=(const XpbBuilder&) = delete;
-
-    void Tag(unsigned char tag)
-    {
-        Status st(lib_);
-        builder_->insertTag(&st, tag);
-    }
-    void Int(unsigned char tag, int value)
-    {
-        Status st(lib_);
-        builder_->insertInt(&st, tag, value);
-    }
-    void String(unsigned char tag, const std::string& value)
-    {
-        Status st(lib_);
-        builder_->insertString(&st, tag, value.c_str());
-    }
-    const unsigned char* Buffer()
-    {
-        Status st(lib_);
-        const unsigned char* b = builder_->getBuffer(&st);
-        return b;
-    }
-    unsigned Length()
-    {
-        Status st(lib_);
-        const unsigned n = builder_->getBufferLength(&st);
-        return n;
-    }
-
-private:
-    const ClientLibrary& lib_;
-    Firebird::IXpbBuilder* builder_ = nullptr;
-};
-
 }  // namespace
 
 Attachment::Attachment(Connection& settings)
     : lib_(LoadClientLibrary(settings.LibraryLocation)),
+      faults_(settings.MutableFaults()),
       counters_(settings.MutableCounters()),
       dialect_(settings.SqlDialect),
       kind_(settings.Transactions()),
@@ -95,6 +51,10 @@ Attachment::Attachment(Connection& settings)
 
 Attachment::~Attachment()
 {
+    if (faults_.Tripped()) {
+        Abandon();
+        return;
+    }
     RollBackHeld();
     try {
         SendHeldRows();
@@ -109,10 +69,29 @@ Attachment::~Attachment()
 
 void Attachment::Close()
 {
-    RollBackHeld();
+    if (faults_.Tripped()) {
+        Abandon();
+        return;
+    }
+    // The last rows are committed before the locks go: a run that waits for
+    // this seller must find them written.
     Commit();
+    RollBackHeld();
     ForgetStatements();
-    attachment_.Close();
+    attachment_.Close({}, &faults_);
+}
+
+void Attachment::Abandon() noexcept
+{
+    RollBackHeld();
+    held_.Drop();
+    ForgetStatements();
+    if (Firebird::ITransaction* transaction = transaction_.Release()) {
+        QuietStatus st(lib_);
+        transaction->rollback(&st);
+        if (st.Failed()) transaction->release();
+    }
+    attachment_.Drop();
 }
 
 void Attachment::Disown(HeldTransaction* held)
@@ -131,6 +110,7 @@ Firebird::ITransaction* Attachment::Transaction()
 {
     // Every statement comes here first: rows held back are written before
     // anything else runs, so every read sees them and errors keep their order.
+    faults_.Check();
     if (!sending_ && !held_.Empty()) SendHeldRows();
     if (transaction_) return transaction_.get();
     XpbBuilder tpb(lib_, Firebird::IXpbBuilder::TPB);
@@ -146,7 +126,7 @@ Firebird::ITransaction* Attachment::Transaction()
         tpb.Tag(isc_tpb_nowait);
         if (kind_ == TransactionKind::AutoCommit) tpb.Tag(isc_tpb_autocommit);
     }
-    Status st(lib_);
+    Status st(lib_, &faults_);
     Firebird::ITransaction* tra = attachment_->startTransaction(&st, tpb.Length(), tpb.Buffer());
     transaction_ = Owned<Firebird::ITransaction>(lib_, tra);
     return tra;
@@ -162,20 +142,25 @@ void Attachment::SetTransactionKind(TransactionKind kind, unsigned commitEvery)
 
 void Attachment::Commit()
 {
+    // After a fault, what came before is not committed either: only the
+    // rollback is left.
+    faults_.Check();
     writtenSinceCommit_ = 0;
     try {
         SendHeldRows();
     } catch (...) {
         // What was written before the failing row stays, as it would have
-        // with a commit per row.
-        transaction_.Close();
+        // with a commit per row, unless the failure was a fault.
+        if (faults_.Tripped()) throw;
+        transaction_.Close({}, &faults_);
         throw;
     }
-    transaction_.Close();
+    transaction_.Close({}, &faults_);
 }
 
 void Attachment::Defer(const InsertBatch::Shape& shape, std::vector<InParam> row, std::size_t maxRows)
 {
+    faults_.Check();
     if (!held_.Takes(*shape.single)) SendHeldRows();
     held_.Add(shape, std::move(row), maxRows);
     if (held_.Full()) SendHeldRows();
@@ -184,6 +169,7 @@ void Attachment::Defer(const InsertBatch::Shape& shape, std::vector<InParam> row
 void Attachment::SendHeldRows()
 {
     if (sending_ || held_.Empty()) return;
+    faults_.Check();
     sending_ = true;
     try {
         held_.Send(*this);

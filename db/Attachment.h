@@ -16,6 +16,7 @@
 namespace db {
 
 class Connection;
+class FaultLatch;
 class HeldTransaction;
 class PreparedStatement;
 struct ConnectionCounters;
@@ -24,12 +25,20 @@ enum class TransactionKind;
 class Attachment {
 public:
     explicit Attachment(Connection& settings);  // attaches, or raises
-    ~Attachment();                                    // commits and detaches quietly
+    // Commits and detaches quietly; after a fault, rolls back instead.
+    ~Attachment();
     Attachment(const Attachment&) = delete;
     Attachment& operator=(const Attachment&) = delete;
 
-    // Commits and detaches, reporting a failure.
+    // Commits and detaches, reporting a failure. After a fault: Abandon.
     void Close();
+    // Rolls back every transaction, sends nothing held and detaches,
+    // quietly: all that may still reach a database after a fault.
+    void Abandon() noexcept;
+
+    // Told of every fault a call on this attachment meets; once it holds one,
+    // every statement, commit and held row raises that fault instead.
+    FaultLatch& Faults() { return faults_; }
 
     const ClientLibrary& Lib() const { return lib_; }
     Firebird::IAttachment* Raw() const { return attachment_.get(); }
@@ -73,6 +82,7 @@ private:
     using Lru = std::list<std::pair<std::string, std::shared_ptr<PreparedStatement>>>;
 
     const ClientLibrary& lib_;
+    FaultLatch& faults_;
     ConnectionCounters& counters_;
     int dialect_;
     TransactionKind kind_;

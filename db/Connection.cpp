@@ -12,7 +12,8 @@ Connection::Connection() = default;
 
 Connection::~Connection()
 {
-    // live_ commits and detaches quietly: a destructor cannot report.
+    // live_ commits (or, after a fault, rolls back) and detaches quietly: a
+    // destructor cannot report.
 }
 
 std::string Connection::Locator() const
@@ -24,6 +25,9 @@ std::string Connection::Locator() const
 void Connection::Connect()
 {
     if (live_) return;
+    // A database that failed once is not attached again behind the user's
+    // back: the fault is the answer until the program ends.
+    faults_.Check();
     if (!base::SameText(Protocol, "firebird-3.0"))
         throw base::Error("O protocolo '" + Protocol + "' não é suportado: esta conexão fala somente firebird-3.0");
     live_ = std::make_unique<Attachment>(*this);
@@ -33,7 +37,10 @@ void Connection::Disconnect()
 {
     if (!live_) return;
     std::unique_ptr<Attachment> closing = std::move(live_);
-    closing->Close();
+    if (faults_.Tripped())
+        closing->Abandon();
+    else
+        closing->Close();
 }
 
 bool Connection::Connected() const { return live_ != nullptr; }

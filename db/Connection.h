@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "db/FaultLatch.h"
+
 namespace db {
 
 class Attachment;  // the live attachment, transaction and statement cache
@@ -54,7 +56,7 @@ struct ConnectionSettings {
 class Connection : public ConnectionSettings {
 public:
     Connection();
-    ~Connection();  // disconnects, which commits
+    ~Connection();  // disconnects: commits, or after a fault rolls back
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -62,9 +64,15 @@ public:
 
     std::string Locator() const;
 
-    void Connect();     // no effect when connected
-    void Disconnect();  // commits; no effect when not connected
+    void Connect();     // no effect when connected; after a fault raises it again
+    // Commits; after a fault rolls back, quietly. No effect when not connected.
+    void Disconnect();
     bool Connected() const;
+
+    // The first fault of this connection (see FaultLatch); every later use of
+    // the database raises it again without reaching the server.
+    const FaultLatch& Faults() const { return faults_; }
+    FaultLatch& MutableFaults() { return faults_; }
 
     // Every relation name of the database (tables, views, system tables),
     // upper case, without trailing blanks.
@@ -93,6 +101,7 @@ public:
     ConnectionCounters& MutableCounters() { return counters_; }
 
 private:
+    FaultLatch faults_;  // before live_, which refers to it
     std::unique_ptr<Attachment> live_;
     ConnectionCounters counters_;
     TransactionKind kind_ = TransactionKind::AutoCommit;

@@ -23,9 +23,15 @@ ErrorCategory Classify(const std::vector<long>& gdsCodes)
     //   isc_io_error 335544344, isc_db_corrupt 335544335, isc_bug_check 335544333,
     //   isc_no_priv 335544352, isc_shutdown 335544528, isc_att_shutdown 335544856,
     //   isc_conn_lost 335544648, isc_network_error 335544721,
-    //   isc_net_read_err 335544726, isc_net_write_err 335544727
+    //   isc_net_read_err 335544726, isc_net_write_err 335544727,
+    //   isc_lost_db_connection 335544741, isc_bad_db_handle 335544324,
+    //   isc_read_only_database 335544765, isc_cancelled 335544794,
+    //   isc_badpage 335544405, isc_bad_checksum 335544649 (a damaged page
+    //   may be told by these alone, without isc_db_corrupt)
     if (NamesAny(gdsCodes, {isc_io_error, isc_db_corrupt, isc_bug_check, isc_no_priv, isc_shutdown, isc_att_shutdown,
-                            isc_conn_lost, isc_network_error, isc_net_read_err, isc_net_write_err}))
+                            isc_conn_lost, isc_network_error, isc_net_read_err, isc_net_write_err,
+                            isc_lost_db_connection, isc_bad_db_handle, isc_read_only_database, isc_cancelled,
+                            isc_badpage, isc_bad_checksum}))
         return ErrorCategory::Fault;
     // A conflict is often told after the statement's own error ("update
     // conflicts with concurrent update", then "lock conflict on no wait
@@ -53,6 +59,14 @@ ErrorCategory Classify(const std::vector<long>& gdsCodes)
     if (NamesAny(gdsCodes, {isc_dsql_relation_err, isc_relnotdef, isc_dsql_field_err, isc_fldnotdef}))
         return ErrorCategory::ObjectUnusable;
     return ErrorCategory::Other;
+}
+
+bool OpenedByAnotherEngine(const DatabaseError& error)
+{
+    //   isc_already_opened 335545107 "Database already opened with engine
+    //   instance, incompatible with current", after an I/O error of the
+    //   "lock" operation: another process's embedded engine has the file.
+    return error.Names(isc_already_opened);
 }
 
 }  // namespace db

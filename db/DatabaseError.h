@@ -60,4 +60,8 @@ private:
     ErrorCategory category_;
 };
 
+// The attach failed because another process opened the file with an engine
+// of its own (an embedded run): it may be had once that process ends.
+bool OpenedByAnotherEngine(const DatabaseError& error);
+
 }  // namespace db

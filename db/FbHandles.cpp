@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "db/DatabaseError.h"
+#include "db/FaultLatch.h"
 #include "db/Latin1.h"
 
 namespace db {
@@ -81,8 +82,10 @@ void Status::Throw()
     // error's description is read from the file alone.
     if (IsUnformatted(description))
         description = "Código gds " + std::to_string(gds) + ".\n" + MissingMessageFile(description);
-    throw DatabaseError("SQL Error: " + messages + ". Error Code: " + std::to_string(sqlCode) + ". " + description,
+    DatabaseError error("SQL Error: " + messages + ". Error Code: " + std::to_string(sqlCode) + ". " + description,
                         std::string(statementText_), sqlCode, gds, std::move(allGds), sqlState);
+    if (faults_) faults_->Note(error);
+    throw error;
 }
 
 }  // namespace db

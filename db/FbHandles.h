@@ -14,14 +14,18 @@
 
 namespace db {
 
+class FaultLatch;
+
 // The status handed to every client call. The interface wrappers run
 // checkException after each call, so a failed call raises DatabaseError
 // where it is made: a later good call can never hide an earlier failure.
-// The statement text, when there is one, travels with the error.
+// The statement text, when there is one, travels with the error; a fault
+// is told to the connection's latch before it is raised.
 class Status : public Firebird::BaseStatusWrapper<Status> {
 public:
-    explicit Status(const ClientLibrary& lib, std::string_view statementText = {})
-        : BaseStatusWrapper(lib.TakeStatus()), lib_(lib), statementText_(statementText) {}
+    explicit Status(const ClientLibrary& lib, std::string_view statementText = {}, FaultLatch* faults = nullptr)
+        : BaseStatusWrapper(lib.TakeStatus()), lib_(lib), statementText_(statementText), faults_(faults) {}
+    Status(const ClientLibrary& lib, FaultLatch* faults) : Status(lib, {}, faults) {}
     ~Status() { lib_.ReturnStatus(status); }
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;
@@ -35,6 +39,7 @@ public:
 private:
     const ClientLibrary& lib_;
     std::string_view statementText_;
+    FaultLatch* faults_;
 };
 
 // For the one place where a failure cannot be reported: releasing an object
@@ -88,6 +93,7 @@ template <class S> void Finish(Firebird::IResultSet* p, S* s) { p->close(s); }
 template <class S> void Finish(Firebird::IBlob* p, S* s) { p->close(s); }
 template <class S> void Finish(Firebird::ITransaction* p, S* s) { p->commit(s); }
 template <class S> void Finish(Firebird::IAttachment* p, S* s) { p->detach(s); }
+template <class S> void Finish(Firebird::IService* p, S* s) { p->detach(s); }
 
 // An interface with a closing call of its own (free, close, commit, detach).
 // Dropping it quietly runs that call; Close() runs it and reports a failure.
@@ -114,11 +120,11 @@ public:
     T* operator->() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
 
-    void Close(std::string_view statementText = {})
+    void Close(std::string_view statementText = {}, FaultLatch* faults = nullptr)
     {
         if (!p_) return;
         T* p = std::exchange(p_, nullptr);
-        Status st(*lib_, statementText);
+        Status st(*lib_, statementText, faults);
         try {
             Finish(p, &st);
         } catch (...) {
@@ -126,6 +132,10 @@ public:
             throw;
         }
     }
+
+    // Hands the interface over without its closing call: for a caller that
+    // must end it otherwise (a rollback in place of a commit).
+    T* Release() noexcept { return std::exchange(p_, nullptr); }
 
     void Drop() noexcept
     {

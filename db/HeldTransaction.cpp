@@ -5,6 +5,7 @@
 
 #include "base/Error.h"
 #include "db/Attachment.h"
+#include "db/FaultLatch.h"
 #include "db/Latin1.h"
 
 namespace db {
@@ -13,7 +14,8 @@ HeldTransaction::HeldTransaction(Attachment& attachment) : attachment_(&attachme
 {
     static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                         isc_tpb_rec_version, isc_tpb_nowait};
-    Status st(attachment_->Lib());
+    attachment_->Faults().Check();
+    Status st(attachment_->Lib(), &attachment_->Faults());
     transaction_ = attachment_->Raw()->startTransaction(&st, sizeof tpb, tpb);
     attachment_->Adopt(this);
 }
@@ -30,7 +32,8 @@ void HeldTransaction::Orphan()
 void HeldTransaction::Execute(const std::string& utf8Text, unsigned sqlDialect)
 {
     if (!attachment_) throw base::Error("A transação terminou com a conexão");
-    Status st(attachment_->Lib(), utf8Text);
+    attachment_->Faults().Check();
+    Status st(attachment_->Lib(), utf8Text, &attachment_->Faults());
     attachment_->Raw()->execute(&st, transaction_, 0, Utf8ToLatin1(utf8Text).c_str(), sqlDialect, nullptr, nullptr,
                                nullptr, nullptr);
 }
@@ -39,7 +42,11 @@ void HeldTransaction::Commit()
 {
     if (!attachment_) throw base::Error("A transação terminou com a conexão");
     if (!transaction_) return;
-    Status st(attachment_->Lib());
+    if (attachment_->Faults().Tripped()) {
+        Rollback();
+        attachment_->Faults().Check();
+    }
+    Status st(attachment_->Lib(), &attachment_->Faults());
     try {
         transaction_->commit(&st);
     } catch (...) {

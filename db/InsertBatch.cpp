@@ -4,6 +4,7 @@
 
 #include "base/Error.h"
 #include "db/Attachment.h"
+#include "db/FaultLatch.h"
 #include "db/PreparedStatement.h"
 
 namespace db {
@@ -80,7 +81,9 @@ void InsertBatch::Send(Attachment& attachment)
                 next += count;
                 continue;
             } catch (const base::Error&) {
-                // This block's rows one by one, below.
+                // After a fault nothing more goes; otherwise this block's
+                // rows one by one, below.
+                if (attachment.Faults().Tripped()) throw;
             }
         }
         for (std::size_t r = next; r < next + count; ++r) shape.single->Execute(rows[r]);

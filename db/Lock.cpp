@@ -1,5 +1,7 @@
 #include "db/Lock.h"
 
+#include <firebird/Interface.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -17,10 +19,15 @@ namespace {
 
 // A wait that ran out, or a conflict when no wait was asked for: the name is
 // held elsewhere. The rows are never committed, so a duplicate key, which
-// is what a unique-key wait that ran out reports, means the same. Any other
-// failure is an ordinary database error.
+// is what a unique-key wait that ran out reports, means the same. "Object in
+// use" is a conflict over the table itself (a schema change under way), not
+// over a name: taken for a held name it would keep a run waiting for a
+// holder that does not exist. Any other failure is an ordinary database
+// error.
 bool HeldElsewhere(const DatabaseError& error)
 {
+    //   isc_obj_in_use 335544453
+    if (error.Names(isc_obj_in_use)) return false;
     return error.Category() == ErrorCategory::Conflict || error.Category() == ErrorCategory::Duplicate;
 }
 

@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "db/Connection.h"
 #include "db/DatabaseError.h"
+#include "db/FaultLatch.h"
 #include "db/Latin1.h"
 #include "db/SqlParameters.h"
 
@@ -14,7 +15,7 @@ namespace {
 std::string ReadBlob(Attachment& att, ISC_QUAD id, std::string_view text)
 {
     const ClientLibrary& lib = att.Lib();
-    Status st(lib, text);
+    Status st(lib, text, &att.Faults());
     Owned<Firebird::IBlob> blob(lib, att.Raw()->openBlob(&st, att.Transaction(), &id, 0, nullptr));
     std::string data;
     char chunk[16384];
@@ -24,7 +25,7 @@ std::string ReadBlob(Attachment& att, ISC_QUAD id, std::string_view text)
         if (r != Firebird::IStatus::RESULT_OK && r != Firebird::IStatus::RESULT_SEGMENT) break;
         data.append(chunk, got);
     }
-    blob.Close(text);
+    blob.Close(text, &att.Faults());
     return data;
 }
 
@@ -55,7 +56,7 @@ PreparedStatement::PreparedStatement(Attachment& att, const std::string& text, i
 void PreparedStatement::PrepareOnServer()
 {
     const ClientLibrary& lib = att_.Lib();
-    Status st(lib, text_);
+    Status st(lib, text_, &att_.Faults());
     Firebird::ITransaction* tra = att_.Transaction();
     statement_ = Owned<Firebird::IStatement>(
         lib, att_.Raw()->prepare(&st, tra, 0, serverText_.c_str(), static_cast<unsigned>(dialect_),
@@ -124,7 +125,7 @@ unsigned long long PreparedStatement::Execute(const std::vector<InParam>& params
 {
     if (forgotten_) PrepareAgain();
     const ClientLibrary& lib = att_.Lib();
-    Status st(lib, text_);
+    Status st(lib, text_, &att_.Faults());
     input_.Bind(lib, params, text_);
     const bool hasOutput = !columns_.empty();
     ++att_.Counters().executions;
@@ -139,7 +140,7 @@ void PreparedStatement::FetchAll(const std::vector<InParam>& params,
                                  const std::function<void(const unsigned char*)>& sink)
 {
     const ClientLibrary& lib = att_.Lib();
-    Status st(lib, text_);
+    Status st(lib, text_, &att_.Faults());
     ++att_.Counters().executions;
     Owned<Firebird::IResultSet> cursor(lib, OpenCursor(st, params));
     try {
@@ -149,13 +150,13 @@ void PreparedStatement::FetchAll(const std::vector<InParam>& params,
         // and would refuse the next open of this statement with a message
         // that hides why the fetch failed.
         try {
-            cursor.Close(text_);
+            cursor.Close(text_, &att_.Faults());
         } catch (...) {
             Forget();
         }
         throw;
     }
-    cursor.Close(text_);
+    cursor.Close(text_, &att_.Faults());
 }
 
 Value PreparedStatement::Decode(std::size_t column, const unsigned char* message) const
