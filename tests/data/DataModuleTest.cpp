@@ -152,9 +152,15 @@ TEST_F(DataModuleTest, ConnectionFailuresNameTheDatabase) {
         std::string messageStart;
         bool sourceConnected;
     };
+    // Without a Database value the cause is the file, not the client's word
+    // on an empty name: the key, the section and the file are named.
+    const std::string noDatabase = "Erro de conexão com o banco de dados!  - A chave Database da seção [FireBird] "
+                                   "está vazia ou ausente em " + config_;
     const std::vector<Case> cases = {
-        {"no FireBird section", "[Other]\nDatabase=" + Source() + "\n", "Erro de conexão com o banco de dados!  - ",
-         false},
+        {"no FireBird section", "[Other]\nDatabase=" + Source() + "\n", noDatabase, false},
+        {"empty file", "", noDatabase, false},
+        {"binary file", std::string("\x7f" "ELF\x02\x01\x00\x00\xff\xfe[\x01]\n", 14), noDatabase, false},
+        {"empty Database value", "[FireBird]\nDatabase=\nHostName=\n", noDatabase, false},
         {"missing working database", "[FIREBIRD]\ndatabase=" + Source() + "\n",
          "Erro de conexão com o banco de dados! " + Working() + " - ", true},
         {"client library that cannot be loaded",
@@ -171,7 +177,8 @@ TEST_F(DataModuleTest, ConnectionFailuresNameTheDatabase) {
         } catch (const base::Error& e) {
             const std::string message = e.what();
             EXPECT_EQ(message.rfind(c.messageStart, 0), 0u) << message;
-            EXPECT_GT(message.size(), c.messageStart.size()) << "the cause is missing";
+            EXPECT_TRUE(message.size() > c.messageStart.size() || c.messageStart == noDatabase)
+                << "the cause is missing";
             EXPECT_EQ(message.find(testbed::Password()), std::string::npos) << "the password shows in " << message;
         }
         EXPECT_EQ(md.ZConnection1.Connected(), c.sourceConnected);
@@ -457,6 +464,7 @@ TEST_F(DataModuleTest, NameHeldByAViewOrProcedureLeavesTheOtherFourMadeAndShowsT
         }
         for (const char* table : {"ListaItens14", "CadClientesEnt14", "CadClientesComod14", "PendenciasCli14"})
             EXPECT_FALSE(Columns(table).empty()) << table << " was not made";
+        EXPECT_FALSE(md.LockSeller()) << "the action would run on tables not in shape";
         EXPECT_NE(IndexFingerprint(Working()).find("IX_ITENS_VENDA_14 ON LISTAITENS14"), std::string::npos)
             << "a table made is indexed as well";
     }

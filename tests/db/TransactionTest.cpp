@@ -153,6 +153,78 @@ TEST_F(Transactions, AFailingStatementKeepsEveryRowBeforeItAndNothingOfItself)
     }
 }
 
+// A fault (here missing rights, as after a full disk or a damaged page) is
+// the last thing the database hears of: the group's rows before it are
+// rolled back, not committed, and every later statement, commit or row
+// raises the same fault without reaching the engine. An ordinary error
+// leaves the connection as it was, the rows before it kept.
+TEST_F(Transactions, AFaultEndsAllWritingWhileAnOrdinaryErrorKeepsWhatCameBefore)
+{
+    struct Case {
+        const char* name;
+        const char* statement;
+        const char* committed;  // T's keys as a reader sees them afterwards
+        bool fault;
+    };
+    const Case cases[] = {
+        {"a table the user may not write", "INSERT INTO P (A) VALUES (1)", "100;", true},
+        {"a value too long", "INSERT INTO T (K, N) VALUES (5, 'long')", "1;2;100;", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeDatabase(std::string(Schema) + "CREATE TABLE P (A INTEGER);\nGRANT ALL ON T TO NOBODY;\n");
+        // A connection of its own: the fault stays with it for good.
+        db::Connection connection;
+        Configure(connection);
+        connection.RowsPerStatement = 8;
+        connection.User = "NOBODY";  // embedded, any name attaches
+        std::string first;
+        {
+            db::TransactionScope group(connection, db::TransactionKind::Group);
+            db::Query q(connection);
+            InsertRow(q, 1);
+            InsertRow(q, 2);
+            db::Query failing(connection);
+            failing.SetStatement({c.statement});
+            try {
+                failing.ExecSql();
+                ADD_FAILURE() << "no error";
+            } catch (const base::Error& e) {
+                first = e.what();
+            }
+            const db::ConnectionCounters before = connection.Counters();
+            const auto later = [&](const char* what, const std::function<void()>& step) {
+                SCOPED_TRACE(what);
+                try {
+                    step();
+                    EXPECT_FALSE(c.fault) << "went on after the fault";
+                } catch (const base::Error& e) {
+                    EXPECT_TRUE(c.fault) << e.what();
+                    EXPECT_EQ(e.what(), first) << "a later step must tell the fault itself";
+                }
+            };
+            later("a read", [&] {
+                db::Query read(connection);
+                read.SetStatement({"SELECT K FROM T"});
+                read.Open();
+            });
+            later("a held row", [&] { InsertRow(q, 3); });
+            later("a commit", [&] { connection.Commit(); });
+            if (c.fault) {
+                EXPECT_EQ(connection.Counters().executions, before.executions) << "a statement reached the engine";
+                EXPECT_EQ(connection.Counters().prepares, before.prepares) << "a statement reached the engine";
+            } else {
+                db::Query drop(connection);
+                drop.SetStatement({"DELETE FROM T WHERE K = 3"});
+                drop.ExecSql();
+            }
+        }
+        EXPECT_NO_THROW(connection.Disconnect());
+        if (c.fault) EXPECT_THROW(connection.Connect(), base::Error) << "attached again after the fault";
+        EXPECT_EQ(Committed(), c.committed);
+    }
+}
+
 // Rows posted in a group travel together; one that fails raises the error
 // it raises alone, once the rows before it are written, and nothing after
 // it is written.

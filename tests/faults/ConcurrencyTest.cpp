@@ -106,5 +106,38 @@ TEST(Concurrency, EightFirstRunsOfDifferentSellersAllSucceed) {
     EXPECT_EQ(workspace.ValueWorking("SELECT COUNT(*) AS V FROM ListaLancamentos12"), "5");
 }
 
+// Embedded, the engine lets one process at a time have a database file: a
+// second run started beside the first waits for it, whichever seller it is
+// for, and then runs as if started after it.
+TEST(Concurrency, EmbeddedRunsStartedTogetherEndAsOneAfterTheOther) {
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+    };
+    for (const Case& c : {Case{"another seller", "12", "13"}, Case{"the same seller", "12", "12"}}) {
+        SCOPED_TRACE(c.name);
+        const auto insert = [](const char* seller) { return std::string(seller) + "|05/03/2022|INSERT"; };
+        e2e::Workspace oneAfterTheOther;
+        ASSERT_EQ(oneAfterTheOther.Run(insert(c.first)).exitCode, 0);
+        ASSERT_EQ(oneAfterTheOther.Run(insert(c.second)).exitCode, 0);
+
+        e2e::Workspace together;
+        // The waiting run must not give up before a slow first run ends.
+        StartedRun first(together, insert(c.first), {"QUIVORA_LOCK_TIMEOUT=300"});
+        StartedRun second(together, insert(c.second), {"QUIVORA_LOCK_TIMEOUT=300"});
+        const e2e::RunResult a = first.Wait();
+        const e2e::RunResult b = second.Wait();
+        EXPECT_EQ(a.exitCode, 0) << a.errorText;
+        EXPECT_EQ(b.exitCode, 0) << b.errorText;
+        for (const char* seller : {c.first, c.second})
+            EXPECT_EQ(ListTables(together, seller), ListTables(oneAfterTheOther, seller)) << seller;
+        const char* const statusRows =
+            "SELECT LIST(IDVENDEDOR || LISTAFINALIZADA, ',') AS V FROM (SELECT IDVENDEDOR, LISTAFINALIZADA"
+            " FROM StatusLista ORDER BY 1, 2)";
+        EXPECT_EQ(together.ValueWorking(statusRows), oneAfterTheOther.ValueWorking(statusRows));
+    }
+}
+
 }  // namespace
 }  // namespace faults

@@ -5,10 +5,12 @@
 
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -122,6 +124,8 @@ TEST(Damage, LockTableUnreadableForTheUserIsNotDropped) {
     const e2e::RunResult result = run.Wait();
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.errorText.find("no permission"), std::string::npos) << result.errorText;
+    EXPECT_EQ(std::count(result.errorText.begin(), result.errorText.end(), '\n'), 1)
+        << "one report, not one at start and another from the action: " << result.errorText;
     EXPECT_EQ(result.errorText.find("DROP"), std::string::npos) << result.errorText;
     EXPECT_EQ(
         IsqlValue(working, "SELECT RDB$RELATION_ID FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QUIVORATRAVAS'"),
@@ -195,6 +199,89 @@ TEST(Damage, DiskFullWhileTablesAreMadeShowsTheWriteErrorFirst) {
     for (const char* later : {"violation of PRIMARY or UNIQUE KEY", "Table unknown", "does not exist"}) {
         const auto at = run.errorText.find(later);
         EXPECT_TRUE(at == std::string::npos || at > ioError) << run.errorText;
+    }
+}
+
+// Whatever stops the upkeep of the seller's tables, the action writes
+// nothing: no status row, no row of any table. One box tells why.
+TEST(Damage, FailedUpkeepWritesNothingAndShowsOneBox) {
+    struct Case {
+        const char* name;
+        // Breaks the site after a first run; returns the working database
+        // the run will use.
+        std::function<std::string(e2e::Workspace&, SmallDisk&)> breakSite;
+        std::vector<std::string> env;
+        const char* told;  // in the one box
+    };
+    const std::vector<Case> cases = {
+        {"a name held by a procedure",
+         [](e2e::Workspace& w, SmallDisk&) {
+             const std::string working = w.Folder() + "/Quivora.FDB";
+             testbed::RunIsql(working, "DROP TABLE PendenciasCli12;\nCOMMIT;\nSET TERM ^ ;\n"
+                                       "CREATE PROCEDURE PendenciasCli12 RETURNS (x INTEGER) AS BEGIN x = 1; END^\n"
+                                       "SET TERM ; ^");
+             return working;
+         },
+         {}, "PENDENCIASCLI12"},
+        // Any user name attaches embedded; this one may read and write the
+        // rows but not change the tables, and one index is missing.
+        {"a login without the right to change the tables",
+         [](e2e::Workspace& w, SmallDisk&) {
+             const std::string working = w.Folder() + "/Quivora.FDB";
+             std::string grants = "DROP INDEX IX_PEND_VENDA_12;\nCOMMIT;\n"
+                                  "GRANT USAGE ON GENERATOR GEN_STATUSLISTA_ID TO VISITANTE;\n";
+             for (const char* table : {"QuivoraTravas", "StatusLista", "ListaLancamentos12", "ListaItens12",
+                                       "PendenciasCli12", "CadClientesEnt12", "CadClientesComod12"})
+                 grants += std::string("GRANT ALL ON ") + table + " TO VISITANTE;\n";
+             testbed::RunIsql(working, grants);
+             return working;
+         },
+         {"ISC_USER=VISITANTE"}, "no permission"},
+        {"a damaged page",
+         [](e2e::Workspace& w, SmallDisk&) {
+             const std::string working = w.Folder() + "/Quivora.FDB";
+             testbed::RunIsql(working, "DROP TABLE CadClientesComod12;");
+             ZeroFirstDataPage(working, "CADCLIENTESENT12");
+             return working;
+         },
+         {}, "database file appears corrupt"},
+        {"a full disk",
+         [](e2e::Workspace& w, SmallDisk& disk) {
+             if (!disk.Mounted()) return std::string();
+             const std::string small = w.Folder() + "/small";
+             testbed::RunIsql(w.Folder() + "/Quivora.FDB", "DROP TABLE CadClientesComod12;");
+             for (const char* file : {"VENDAS.FDB", "Quivora.FDB"})
+                 fs::copy_file(w.Folder() + "/" + file, small + "/" + file);
+             w.WriteConfig("[FireBird]\nDatabase=" + small + "/VENDAS.FDB\nHostName=\n");
+             IsqlIgnoringFailures(small + "/Quivora.FDB", "CREATE TABLE Enchimento (x CHAR(4000));\nCOMMIT;");
+             disk.Fill();
+             std::string inserts;
+             for (int i = 0; i < 1500; ++i) inserts += "INSERT INTO Enchimento VALUES ('x');\nCOMMIT;\n";
+             IsqlIgnoringFailures(small + "/Quivora.FDB", inserts);
+             return small + "/Quivora.FDB";
+         },
+         {}, "I/O error during"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::Workspace workspace;
+        ASSERT_EQ(workspace.Run("12|05/03/2022|INSERT").exitCode, 0);
+        // Items a run would copy again, had it run.
+        testbed::RunIsql(workspace.Folder() + "/Quivora.FDB", "DELETE FROM ListaItens12;");
+        SmallDisk disk(workspace.Folder() + "/small", 8192);
+        const std::string working = c.breakSite(workspace, disk);
+        if (working.empty()) {
+            ADD_FAILURE() << "cannot mount a small file system here (needs root)";
+            continue;
+        }
+        const std::string statusBefore = IsqlValue(working, "SELECT COUNT(*) FROM StatusLista");
+
+        const e2e::RunResult run = workspace.Run("12|05/03/2022|INSERT", c.env);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(std::count(run.errorText.begin(), run.errorText.end(), '\n'), 1) << run.errorText;
+        EXPECT_NE(run.errorText.find(c.told), std::string::npos) << run.errorText;
+        EXPECT_EQ(IsqlValue(working, "SELECT COUNT(*) FROM StatusLista"), statusBefore) << "a status row was written";
+        EXPECT_EQ(IsqlValue(working, "SELECT COUNT(*) FROM ListaItens12"), "0") << "items were written";
     }
 }
 
