@@ -51,19 +51,21 @@ Attachment::Attachment(Connection& settings)
 
 Attachment::~Attachment()
 {
-    if (faults_.Tripped()) {
-        Abandon();
-        return;
-    }
-    RollBackHeld();
     try {
         SendHeldRows();
     } catch (...) {
         // A destructor cannot report.
     }
+    // A fault, also one the last rows met, leaves nothing to commit.
+    if (faults_.Tripped()) {
+        Abandon();
+        return;
+    }
     held_.Drop();
     ForgetStatements();
     transaction_.Drop();
+    // The locks go after the last commit, as in Close.
+    RollBackHeld();
     attachment_.Drop();
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "base/Clock.h"
 #include "common/Comum.h"
 #include "base/Error.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -14,6 +16,11 @@ struct FieldCase {
     std::string text;
     std::string expected;
 };
+
+// How CTest's listing shows a case, instead of its bytes.
+void PrintTo(const FieldCase& c, std::ostream* os) {
+    *os << "field " << c.n << " at '" << c.separator << "' of '" << testnames::Spelled(c.text) << "'";
+}
 
 class ExtrairCampoTest : public testing::TestWithParam<FieldCase> {};
 
@@ -34,7 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{3, "|", "12|05/03/2022|INSERT|", "INSERT"},
                     FieldCase{3, "|", "12|05/03/2022|INSERT|x", "INSERT"},
                     // Separators longer than one character do not overlap.
-                    FieldCase{2, "ab", "1aba2", "a2"}, FieldCase{3, "||", "1|||2", ""}));
+                    FieldCase{2, "ab", "1aba2", "a2"}, FieldCase{3, "||", "1|||2", ""}),
+    [](const testing::TestParamInfo<FieldCase>& info) {
+        return testnames::CaseName("Field" + std::to_string(info.param.n) + "At" + info.param.separator + "Of" +
+                                       info.param.text,
+                                   info.index);
+    });
 
 class RunParameterTest : public testing::Test {
 protected:
@@ -87,6 +99,8 @@ struct IntegerCase {
     std::int32_t expected;
 };
 
+void PrintTo(const IntegerCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
+
 class StrToIntTest : public testing::TestWithParam<IntegerCase> {};
 
 TEST_P(StrToIntTest, ConvertsOrFailsWithTheFieldText) {
@@ -114,13 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
                     IntegerCase{"99999999999999999999", false, 0}, IntegerCase{"", false, 0},
                     IntegerCase{" ", false, 0}, IntegerCase{"12 ", false, 0}, IntegerCase{"1.2", false, 0},
                     IntegerCase{"12;x", false, 0}, IntegerCase{"A1_B", false, 0}, IntegerCase{"$", false, 0},
-                    IntegerCase{"0x", false, 0}, IntegerCase{"$G", false, 0}, IntegerCase{"+", false, 0}));
+                    IntegerCase{"0x", false, 0}, IntegerCase{"$G", false, 0}, IntegerCase{"+", false, 0}),
+    [](const testing::TestParamInfo<IntegerCase>& info) { return testnames::CaseName(info.param.text, info.index); });
 
 struct DateCase {
     std::string text;
     bool valid;
     int year, month, day;
 };
+
+void PrintTo(const DateCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
 
 class StrToDateTest : public testing::TestWithParam<DateCase> {
 protected:
@@ -156,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"07/13/2022", false, 0, 0, 0}, DateCase{"07/03/10000", false, 0, 0, 0}, DateCase{"", false, 0, 0, 0},
                     DateCase{"07", false, 0, 0, 0}, DateCase{"07/03/2022 10:00", false, 0, 0, 0}, DateCase{"07-03-2022", false, 0, 0, 0},
                     DateCase{"07/03/2022x", false, 0, 0, 0}, DateCase{"2022-03-07", false, 0, 0, 0}, DateCase{"07//2022", false, 0, 0, 0},
-                    DateCase{"07/03/2022//", false, 0, 0, 0}, DateCase{"00007/03/2022", false, 0, 0, 0}, DateCase{"07/03/0000", false, 0, 0, 0}));
+                    DateCase{"07/03/2022//", false, 0, 0, 0}, DateCase{"00007/03/2022", false, 0, 0, 0}, DateCase{"07/03/0000", false, 0, 0, 0}),
+    [](const testing::TestParamInfo<DateCase>& info) { return testnames::CaseName(info.param.text, info.index); });
 
 TEST(TableNameTest, AdmitsOnlyLettersDigitsAndUnderscore) {
     for (const char* safe : {"", "12", "007", "A1_B", "abc_XYZ_09"}) EXPECT_TRUE(IsTableNameSafe(safe)) << safe;
