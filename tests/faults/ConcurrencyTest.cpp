@@ -3,6 +3,7 @@
 // way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -137,6 +138,26 @@ TEST(Concurrency, EmbeddedRunsStartedTogetherEndAsOneAfterTheOther) {
             " FROM StatusLista ORDER BY 1, 2)";
         EXPECT_EQ(together.ValueWorking(statusRows), oneAfterTheOther.ValueWorking(statusRows));
     }
+
+    // A program that keeps the source open for longer than the time-out:
+    // the run gives up, writes nothing, and names the cause.
+    e2e::Workspace workspace;
+    const std::string statusBefore = workspace.ValueWorking("SELECT COUNT(*) AS V FROM StatusLista");
+    {
+        db::Connection holder;
+        holder.HostName = "";
+        holder.Database = workspace.Folder() + "/VENDAS.FDB";
+        holder.User = testbed::User();
+        holder.Password = testbed::Password();
+        holder.Connect();
+        StartedRun waiting(workspace, "12|05/03/2022|INSERT", {"QUIVORA_LOCK_TIMEOUT=1"});
+        const e2e::RunResult refused = waiting.Wait();
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(std::count(refused.errorText.begin(), refused.errorText.end(), '\n'), 1) << refused.errorText;
+        for (const char* told : {"está aberto em outro programa", "servidor Firebird"})
+            EXPECT_NE(refused.errorText.find(told), std::string::npos) << refused.errorText;
+    }
+    EXPECT_EQ(workspace.ValueWorking("SELECT COUNT(*) AS V FROM StatusLista"), statusBefore);
 }
 
 }  // namespace
