@@ -44,6 +44,7 @@ public:
 private:
     // Prepares the text on the server and reads what it takes and gives.
     void PrepareOnServer();
+    void PrepareWithNewTypes();
     // After a cursor the server may still hold: the statement goes, and the
     // next use prepares it afresh.
     void Forget();
