@@ -40,10 +40,10 @@ SELECT TRIM(MON\$AUTH_METHOD), IIF(MON\$WIRE_ENCRYPTED, 'yes', 'no') FROM MON\$A
 WHERE MON\$ATTACHMENT_ID = CURRENT_CONNECTION;" | sed '/^[[:space:]]*$/d')
     Expect "$what: the login Debian 12's client makes" "$method" "$seen"
     Expect "$what: wire encryption" yes "$crypt"
-    printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=%s\n' "$dir" "$fb4host" >"$dir.ini"
-    QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$dir.ini" "$linux" '12|05/03/2022|INSERT' 2>"$dir.err"
+    printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=%s\n' "$dir" "$fb4host" >"$base/${dir##*/}.ini"
+    QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$base/${dir##*/}.ini" "$linux" '12|05/03/2022|INSERT' 2>"$base/${dir##*/}.err"
     code=$?
-    text=$(cat "$dir.err")
+    text=$(cat "$base/${dir##*/}.err")
     Expect "$what: exit code ($text)" "$want" "$code"
     printf '| %s | %s | %s | %s | %s |\n' "$what" "$seen" "$crypt" "$code" "$(Normalise <<<"${text:-none}")" >>"$table"
 }
