@@ -83,6 +83,23 @@ Case CtrlFaturamento ValorFat 'DECFLOAT(34)' 25 converted
 Case vendasitens ValorUnitItem 'DECFLOAT(16)' 24 converted
 Case vendasitens Quantidade 'DECFLOAT(34)' 25 converted
 
+# A 128-bit value beyond what the program holds: the server's error, never
+# a value cut to fit. Invoice 901 is unpaid and listed by the unchanged source.
+echo "== CtrlFaturamento.ValorPagto NUMERIC(38,2) beyond 64 bits" >&2
+dir=$base/beyond
+MakeSite 4 "$dir" "/^CREATE TABLE CtrlFaturamento (/,/^);/s/^\\(  ValorPagto  *\\)[A-Z][A-Z ]*[A-Z]/\\1NUMERIC(38,2)/"
+SqlAt 4 "$dir/VENDAS.FDB" 'UPDATE CtrlFaturamento SET ValorPagto = 123456789012345678901.25 WHERE NumeroVenda = 901; COMMIT;' ||
+    Fail "the value beyond 64 bits could not be stored"
+List "$dir"
+Expect "a value beyond 64 bits: exit code ($TEXT)" 1 "$CODE"
+case "$TEXT" in
+*"out of range"* | *overflow*) ;;
+*) Fail "a value beyond 64 bits: not the server's range error: $TEXT" ;;
+esac
+SellerRows "$dir" | grep -q '^ *901 ' && Fail "a value beyond 64 bits: invoice 901 was listed"
+printf '| %s | %s | %s | %s |\n' "CtrlFaturamento.ValorPagto = 123456789012345678901.25" 'NUMERIC(38,2)' \
+    "$([ "$CODE" = 1 ] && echo 'refused by the server' || echo "exit $CODE")" "$TEXT" >>"$table"
+
 cat "$table" >&2
 [ "$FAILURES" -eq 0 ] && echo "all passed" >&2
 [ "$FAILURES" -eq 0 ]
