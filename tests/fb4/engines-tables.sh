@@ -15,12 +15,13 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 program=${1:?linux or windows}
-source "$here/fb4-lib.sh"
 
 if [ "$program" = windows ]; then
     source "$root/tests/ui/xvfb-lib.sh"
     source "$root/tests/windows/wine-lib.sh"
     source "$root/tests/windows/wine-client-lib.sh"
+    # After the Wine helpers: its MakeSite, for both engines, is the one meant here.
+    source "$here/fb4-lib.sh"
     WineRequire
     ClientSession
     Fb4Layout
@@ -28,6 +29,7 @@ if [ "$program" = windows ]; then
     artifacts=$XVFB_ARTIFACTS
 else
     source "$root/tests/ui/check-lib.sh"
+    source "$here/fb4-lib.sh"
     Fb4Layout
     trap 'rm -rf "$base"' EXIT
     linux=${QUIVORA_LINUX_EXE:-$root/build/quivora}
