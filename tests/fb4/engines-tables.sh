@@ -1,6 +1,6 @@
 #!/bin/bash
 # The same site on Firebird 3.0 and on Firebird 4.0, each made with its own
-# engine's isql and reached through its own server, and the same program
+# engine's isql through its own server, and the same program
 # run on both: after every step (a list, a rerun, no action, a seller
 # without a row, a purge, and the failures users meet) both runs end with
 # the same exit code and the same messages, and every table of the working
@@ -91,6 +91,8 @@ Step() {
 
 MakeSite 3 "$base/fb3"
 MakeSite 4 "$base/fb4"
+Expect "the Firebird 3 site's on-disk structure" 12 \
+    "$(SqlAt 3 "$base/fb3/Quivora.FDB" 'SET HEADING OFF; SELECT MON$ODS_MAJOR FROM MON$DATABASE;' | tr -dc 0-9)"
 Expect "the Firebird 4 site's on-disk structure" 13 \
     "$(SqlAt 4 "$base/fb4/Quivora.FDB" 'SET HEADING OFF; SELECT MON$ODS_MAJOR FROM MON$DATABASE;' | tr -dc 0-9)"
 

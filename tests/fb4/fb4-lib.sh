@@ -47,20 +47,18 @@ MakeSite() {
     local engine=$1 dir=$2 edit=${3:-}
     mkdir -p "$dir"
     chmod 0777 "$dir"
-    if [ "$engine" = 3 ]; then
-        "$root/scripts/create-sample-source" "$dir" >/dev/null || Fail "Firebird 3 source in $dir"
-        "$root/scripts/create-working-db" "$dir" >/dev/null || Fail "Firebird 3 working database in $dir"
-    else
-        # Firebird 4's own isql, through its own server: the files are ODS 13.
-        { echo "SET NAMES UTF8;"
-          echo "CREATE DATABASE 'localhost:$dir/VENDAS.FDB' PAGE_SIZE 8192 DEFAULT CHARACTER SET LATIN1;"
-          sed -e "${edit:-}" "$root/sql/source-sample.sql"; } |
-            "$fb4" exec env LC_ALL=C.UTF-8 isql-fb -q -bail >/dev/null || Fail "Firebird 4 source in $dir"
-        { echo "SET SQL DIALECT 3;"
-          echo "CREATE DATABASE 'localhost:$dir/Quivora.FDB' DEFAULT CHARACTER SET LATIN1;"
-          cat "$root/sql/Quivora.sql"; } |
-            "$fb4" exec env LC_ALL=C.UTF-8 isql-fb -q -bail >/dev/null || Fail "Firebird 4 working database in $dir"
-    fi
+    # Each engine's own isql, through its own server: the files are ODS 12
+    # and ODS 13, and no embedded engine meets the lock files of others.
+    local isql=(env LC_ALL=C.UTF-8 isql-fb -q -bail)
+    [ "$engine" = 3 ] || isql=("$fb4" exec "${isql[@]}")
+    { echo "SET NAMES UTF8;"
+      echo "CREATE DATABASE 'localhost:$dir/VENDAS.FDB' PAGE_SIZE 8192 DEFAULT CHARACTER SET LATIN1;"
+      sed -e "${edit:-}" "$root/sql/source-sample.sql"; } |
+        "${isql[@]}" >/dev/null || Fail "Firebird $engine source in $dir"
+    { echo "SET SQL DIALECT 3;"
+      echo "CREATE DATABASE 'localhost:$dir/Quivora.FDB' DEFAULT CHARACTER SET LATIN1;"
+      cat "$root/sql/Quivora.sql"; } |
+        "${isql[@]}" >/dev/null || Fail "Firebird $engine working database in $dir"
     chmod 0666 "$dir"/*.FDB
     SqlAt "$engine" "$dir/VENDAS.FDB" "UPDATE CadClientesDetBrantova SET Observacoes = '$(Latin1Range 128 255)';
 UPDATE CadClientesEnt SET Endereco = '$(Latin1Range 192 245)';
