@@ -28,6 +28,8 @@ echo "== dpkg -i $(basename "$deb") in Debian $("$fb4" exec cat /etc/debian_vers
     Fail "dpkg -i in the Debian 13 root"
 Expect "the package's state in Debian 13" "install ok installed" \
     "$("$fb4" exec dpkg-query -W -f='${Status}' quivora 2>/dev/null)"
+missing=$("$fb4" exec ldd /usr/bin/quivora /usr/lib/quivora/libquivora-gtk.so 2>&1 | grep 'not found')
+Expect "libraries the program and its window module lack in Debian 13" "" "$missing"
 client=$("$fb4" exec dpkg-query -W -f='${Version}' libfbclient2 2>/dev/null)
 case "$client" in
 4.*) echo "   with Debian 13's libfbclient2 $client" >&2 ;;
@@ -72,6 +74,14 @@ COMMIT;" || Fail "$way: LATIN1 text"
 }
 InRoot embedded ''
 InRoot 'through the server' localhost
+
+echo "== the installed quivora in Debian 13 without QUIVORA_HEADLESS and without a display" >&2
+# It loads its window module, against Debian 13's GTK, then finds no
+# display and runs without a window.
+"$fb4" exec env -u DISPLAY -u WAYLAND_DISPLAY QUIVORA_CONFIG="$base/embedded/quivora.ini" quivora '12|01/01/2000|DELETE' \
+    2>"$base/nodisplay.err"
+Expect "no display: exit code ($(cat "$base/nodisplay.err"))" 0 "$?"
+grep -q "window module" "$base/nodisplay.err" && Fail "the window module did not load: $(cat "$base/nodisplay.err")"
 
 [ "$FAILURES" -eq 0 ] && echo "all passed" >&2
 [ "$FAILURES" -eq 0 ]
