@@ -116,7 +116,8 @@ void PreparedStatement::PrepareOnServer()
             lib, att_.Raw()->prepare(&st, tra, 0, serverText_.c_str(), static_cast<unsigned>(dialect_),
                                      Firebird::IStatement::PREPARE_PREFETCH_METADATA));
     } catch (const DatabaseError& e) {
-        if (!e.Names(isc_dsql_datatype_err)) throw;
+        // A server that knows no SET BIND is no Firebird 4: its error stands.
+        if (!e.Names(isc_dsql_datatype_err) || !BindNewTypes()) throw;
         PrepareWithNewTypes();
     }
     ++att_.Counters().prepares;
@@ -146,13 +147,25 @@ void PreparedStatement::PrepareOnServer()
 // decimal float as a double. A column with a time zone is refused by name:
 // the server would compare it with the program's dates in the session's
 // zone, not the value's, and a day's selection could lose sales.
+bool PreparedStatement::BindNewTypes()
+{
+    const ClientLibrary& lib = att_.Lib();
+    Status st(lib, text_);
+    try {
+        for (const char* bind : {"SET BIND OF INT128 TO LEGACY", "SET BIND OF DECFLOAT TO LEGACY"})
+            att_.Raw()->execute(&st, att_.Transaction(), 0, bind, static_cast<unsigned>(dialect_), nullptr, nullptr,
+                                nullptr, nullptr);
+    } catch (const DatabaseError&) {
+        return false;
+    }
+    return true;
+}
+
 void PreparedStatement::PrepareWithNewTypes()
 {
     const ClientLibrary& lib = att_.Lib();
     Status st(lib, text_);
     Firebird::ITransaction* tra = att_.Transaction();
-    for (const char* bind : {"SET BIND OF INT128 TO LEGACY", "SET BIND OF DECFLOAT TO LEGACY"})
-        att_.Raw()->execute(&st, tra, 0, bind, static_cast<unsigned>(dialect_), nullptr, nullptr, nullptr, nullptr);
     try {
         statement_ = Owned<Firebird::IStatement>(
             lib, att_.Raw()->prepare(&st, tra, 0, serverText_.c_str(), static_cast<unsigned>(dialect_),

@@ -1,26 +1,51 @@
 #!/bin/bash
 # Source columns of types Firebird 3 never had, where the program reads one,
-# on the Firebird 4.0 server with the Linux program (Debian 12's client).
+# on the Firebird 4.0 server.
 # Each case changes one column of the sample source and runs the list: a
 # type the program can hold is converted (the tables equal those of the
 # unchanged source), a type it cannot compare or hold is refused with a
 # message naming the column and its type, and no row of the seller's tables
 # holds a value the unchanged source would not have given.
-# The table of cases goes to the artifacts folder (fb4-new-types.txt).
+#   new-types.sh [linux]    the Linux program (Debian 12's client)
+#   new-types.sh windows    Quivora.exe under Wine with our Windows client
+# The table of cases goes to the artifacts folder (fb4-new-types[-windows].txt).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-source "$root/tests/ui/check-lib.sh"
-source "$here/fb4-lib.sh"
-Fb4Layout
-trap 'rm -rf "$base"' EXIT
-linux=${QUIVORA_LINUX_EXE:-$root/build/quivora}
-[ -x "$linux" ] || { echo "$linux is missing: build the project first" >&2; exit 1; }
-artifacts=${QUIVORA_ARTIFACTS:-$root/build/artifacts}
-mkdir -p "$artifacts"
-table=$artifacts/fb4-new-types.txt
+program=${1:-linux}
+if [ "$program" = windows ]; then
+    source "$root/tests/ui/xvfb-lib.sh"
+    source "$root/tests/windows/wine-lib.sh"
+    source "$root/tests/windows/wine-client-lib.sh"
+    source "$here/fb4-lib.sh"
+    WineRequire
+    ClientSession
+    Fb4Layout
+    trap 'WineStop; rm -rf "$sites" "$base"' EXIT
+    artifacts=$XVFB_ARTIFACTS
+    table=$artifacts/fb4-new-types-windows.txt
+else
+    source "$root/tests/ui/check-lib.sh"
+    source "$here/fb4-lib.sh"
+    Fb4Layout
+    trap 'rm -rf "$base"' EXIT
+    linux=${QUIVORA_LINUX_EXE:-$root/build/quivora}
+    [ -x "$linux" ] || { echo "$linux is missing: build the project first" >&2; exit 1; }
+    artifacts=${QUIVORA_ARTIFACTS:-$root/build/artifacts}
+    mkdir -p "$artifacts"
+    table=$artifacts/fb4-new-types.txt
+fi
 
+# List DIR: the list on DIR's site; sets CODE and TEXT (standard error, or
+# the texts of Quivora.exe's boxes).
 List() {
+    if [ "$program" = windows ]; then
+        WriteIni "$config" "Database=$1/VENDAS.FDB" "HostName=$fb4host" LibraryLocation=
+        RunExe '12|05/03/2022|INSERT'
+        CODE=$EXIT_CODE
+        TEXT=$(printf '%s' "$BOXES")
+        return
+    fi
     printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=%s\nLibraryLocation=\n' "$1" "$fb4host" >"$1/quivora.ini"
     QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$1/quivora.ini" "$linux" '12|05/03/2022|INSERT' 2>"$1/stderr"
     CODE=$?
