@@ -44,6 +44,9 @@ public:
 private:
     // Prepares the text on the server and reads what it takes and gives.
     void PrepareOnServer();
+    // After a Firebird 4 server described a column the client cannot read.
+    bool BindNewTypes();
+    void PrepareWithNewTypes();
     // After a cursor the server may still hold: the statement goes, and the
     // next use prepares it afresh.
     void Forget();

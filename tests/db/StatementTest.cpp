@@ -180,6 +180,26 @@ TEST_F(Statements, TheConnectionsDialectGoesToEveryPrepare)
     }
 }
 
+// "Data type unknown" is also Firebird 3's word for a marker whose type
+// nothing tells. The program's answer to Firebird 4's types (SET BIND, which
+// Firebird 3 does not know) must leave that error as it was, and the
+// connection usable.
+TEST_F(Statements, AMarkerOfUnknownTypeKeepsFirebird3sOwnError)
+{
+    db::Query q(connection);
+    q.SetStatement({"SELECT :Par0 AS V FROM RDB$DATABASE"});
+    q.ParamAsInteger(0, 1);
+    try {
+        q.Open();
+        FAIL() << "a marker of unknown type was prepared";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.Names(isc_dsql_datatype_err)) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Data type unknown"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).find("BIND"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Count(), 0);
+}
+
 TEST(ConnectionProtocol, OnlyTheFirebird3ProtocolConnects)
 {
     db::Connection c;

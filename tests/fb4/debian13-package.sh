@@ -1,0 +1,87 @@
+#!/bin/bash
+# Debian 13 as a user's system: the program's .deb installed with dpkg in the
+# Debian 13 root of scripts/firebird4-server, beside Debian 13's own Firebird
+# 4 client, and the list run there on sites made by the installed scripts
+# (Firebird 4's isql, embedded): once embedded, once through the Firebird 4
+# server. The tables of both equal those the Debian 12 program leaves through
+# the Firebird 3 server on the same data. The package is removed again, so
+# the root stays as it was built.
+#   debian13-package.sh DEB
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+deb=${1:?the .deb}
+source "$root/tests/ui/check-lib.sh"
+source "$here/fb4-lib.sh"
+Fb4Layout
+linux=${QUIVORA_LINUX_EXE:-$root/build/quivora}
+[ -x "$linux" ] || { echo "$linux is missing: build the project first" >&2; exit 1; }
+Cleanup() {
+    "$fb4" exec env DEBIAN_FRONTEND=noninteractive dpkg --purge quivora >/dev/null 2>&1
+    rm -rf "$base"
+}
+trap Cleanup EXIT
+
+cp "$deb" "$base/quivora.deb"
+echo "== dpkg -i $(basename "$deb") in Debian $("$fb4" exec cat /etc/debian_version)" >&2
+"$fb4" exec env DEBIAN_FRONTEND=noninteractive dpkg -i "$base/quivora.deb" >&2 ||
+    Fail "dpkg -i in the Debian 13 root"
+Expect "the package's state in Debian 13" "install ok installed" \
+    "$("$fb4" exec dpkg-query -W -f='${Status}' quivora 2>/dev/null)"
+missing=$("$fb4" exec ldd /usr/bin/quivora /usr/lib/quivora/libquivora-gtk.so 2>&1 | grep 'not found')
+Expect "libraries the program and its window module lack in Debian 13" "" "$missing"
+client=$("$fb4" exec dpkg-query -W -f='${Version}' libfbclient2 2>/dev/null)
+case "$client" in
+4.*) echo "   with Debian 13's libfbclient2 $client" >&2 ;;
+*) Fail "the root's client is not Firebird 4's: libfbclient2 $client" ;;
+esac
+
+# The Debian 12 program through the Firebird 3 server: the tables to equal.
+MakeSite 3 "$base/fb3"
+printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=localhost\n' "$base/fb3" >"$base/fb3.ini"
+QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$base/fb3.ini" "$linux" '12|05/03/2022|INSERT' 2>"$base/fb3.err"
+Expect "the list on Firebird 3 ($(cat "$base/fb3.err"))" 0 "$?"
+DumpAll 3 "$base/fb3" >"$base/fb3.dump"
+
+# WAY HOST: the installed program in the root, HOST empty for embedded.
+InRoot() {
+    local way=$1 host=$2 site=$base/$1 code
+    echo "== the installed quivora in Debian 13, $way" >&2
+    mkdir -p "$site"
+    chmod 0777 "$site"
+    "$fb4" exec /usr/share/quivora/scripts/create-sample-source "$site" >/dev/null || Fail "$way: create-sample-source"
+    "$fb4" exec /usr/share/quivora/scripts/create-working-db "$site" >/dev/null || Fail "$way: create-working-db"
+    chmod 0666 "$site"/*.FDB
+    SqlAt 4 "$site/VENDAS.FDB" "UPDATE CadClientesDetBrantova SET Observacoes = '$(Latin1Range 128 255)';
+UPDATE CadClientesEnt SET Endereco = '$(Latin1Range 192 245)';
+COMMIT;" || Fail "$way: LATIN1 text"
+    printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=%s\n[Quivora]\nLogFile=%s/quivora.log\n' \
+        "$site" "$host" "$site" >"$site/quivora.ini"
+    "$fb4" exec env QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$site/quivora.ini" quivora '12|05/03/2022|INSERT' \
+        2>"$site/stderr"
+    code=$?
+    Expect "$way: exit code ($(cat "$site/stderr"))" 0 "$code"
+    echo "   log: $(cut -f 3- "$site/quivora.log" 2>/dev/null)" >&2
+    Expect "$way: the site's on-disk structure" 13 \
+        "$(SqlAt 4 "$site/Quivora.FDB" 'SET HEADING OFF; SELECT MON$ODS_MAJOR FROM MON$DATABASE;' | tr -dc 0-9)"
+    DumpAll 4 "$site" >"$site.dump"
+    if cmp -s "$base/fb3.dump" "$site.dump"; then
+        echo "   tables identical to Firebird 3's ($(grep -vc '^==' "$site.dump") rows)" >&2
+    else
+        Fail "$way: the tables differ from Firebird 3's (< 3.0, > Debian 13)"
+        diff "$base/fb3.dump" "$site.dump" | head -n 40 >&2
+    fi
+}
+InRoot embedded ''
+InRoot 'through the server' localhost
+
+echo "== the installed quivora in Debian 13 without QUIVORA_HEADLESS and without a display" >&2
+# It loads its window module, against Debian 13's GTK, then finds no
+# display and runs without a window.
+"$fb4" exec env -u DISPLAY -u WAYLAND_DISPLAY QUIVORA_CONFIG="$base/embedded/quivora.ini" quivora '12|01/01/2000|DELETE' \
+    2>"$base/nodisplay.err"
+Expect "no display: exit code ($(cat "$base/nodisplay.err"))" 0 "$?"
+grep -q "window module" "$base/nodisplay.err" && Fail "the window module did not load: $(cat "$base/nodisplay.err")"
+
+[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
+[ "$FAILURES" -eq 0 ]
