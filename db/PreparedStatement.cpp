@@ -47,9 +47,9 @@ bool SameColumns(const std::vector<ColumnInfo>& a, const std::vector<OutColumn>&
 // cannot describe such a column, so it is asked for without its zone for
 // this one look, and the catalogue tells which it was.
 std::string ZonedColumn(Firebird::IAttachment* att, Firebird::ITransaction* tra, const ClientLibrary& lib,
-                        const std::string& serverText, unsigned dialect, std::string_view text)
+                        const std::string& serverText, unsigned dialect, std::string_view text, FaultLatch* faults)
 {
-    Status st(lib, text);
+    Status st(lib, text, faults);
     auto bind = [&](const char* how) { att->execute(&st, tra, 0, how, dialect, nullptr, nullptr, nullptr, nullptr); };
     bind("SET BIND OF TIME ZONE TO LEGACY");
     std::string found;
@@ -151,7 +151,7 @@ void PreparedStatement::PrepareOnServer()
 bool PreparedStatement::BindNewTypes()
 {
     const ClientLibrary& lib = att_.Lib();
-    Status st(lib, text_);
+    Status st(lib, text_, &att_.Faults());
     try {
         for (const char* bind : {"SET BIND OF INT128 TO LEGACY", "SET BIND OF DECFLOAT TO LEGACY"})
             att_.Raw()->execute(&st, att_.Transaction(), 0, bind, static_cast<unsigned>(dialect_), nullptr, nullptr,
@@ -165,7 +165,7 @@ bool PreparedStatement::BindNewTypes()
 void PreparedStatement::PrepareWithNewTypes()
 {
     const ClientLibrary& lib = att_.Lib();
-    Status st(lib, text_);
+    Status st(lib, text_, &att_.Faults());
     Firebird::ITransaction* tra = att_.Transaction();
     try {
         statement_ = Owned<Firebird::IStatement>(
@@ -175,7 +175,8 @@ void PreparedStatement::PrepareWithNewTypes()
     } catch (const DatabaseError& e) {
         if (!e.Names(isc_dsql_datatype_err)) throw;
     }
-    const std::string column = ZonedColumn(att_.Raw(), tra, lib, serverText_, static_cast<unsigned>(dialect_), text_);
+    const std::string column = ZonedColumn(att_.Raw(), tra, lib, serverText_, static_cast<unsigned>(dialect_), text_,
+                                           &att_.Faults());
     throw base::Error(column.empty() ? "O comando tem uma coluna de um tipo do Firebird 4 que este programa não lê"
                                      : "A coluna " + column + ", que este programa não lê");
 }
