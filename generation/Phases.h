@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/DateTime.h"
@@ -64,6 +65,20 @@ struct ItemsAndInvoicesSeen {
     // Customers whose unpaid invoices are all in the pending list by now: a
     // second pass over them would only find each one there already.
     std::set<std::int32_t> customersWalked;
+
+    // The unpaid invoices of the list's customers that were not listed yet
+    // when the walk began, by customer, in the order the source gave them;
+    // read once, when the first customer's are wanted.
+    struct Invoice {
+        std::int32_t sale;
+        std::int32_t customer;
+        base::DateTime issued;
+        double invoiced;
+        double paid;
+    };
+    std::unordered_set<std::int32_t> listCustomers;  // of every sales row
+    std::unordered_map<std::int32_t, std::vector<Invoice>> unpaidInvoices;
+    bool invoicesRead = false;
 };
 void ReadSourceItems(TMD& md, ItemsAndInvoicesSeen& seen);
 void CopySaleItems(TMD& md, ItemsAndInvoicesSeen& seen);

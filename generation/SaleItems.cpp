@@ -96,6 +96,7 @@ void ReadSourceItems(TMD& md, ItemsAndInvoicesSeen& seen) {
     for (list.First(); !list.Eof(); list.Next()) {
         const std::int32_t sale = list.FieldByName("NumeroVenda").AsInteger();
         listedSales.insert(sale);
+        seen.listCustomers.insert(list.FieldByName("NumeroCli").AsInteger());
         low = std::min(low, sale);
         high = std::max(high, sale);
     }
@@ -156,7 +157,10 @@ void CopySaleItems(TMD& md, ItemsAndInvoicesSeen& seen) {
 
 void CopyItemsAndInvoices(TMD& md, const std::string& seller, const base::DateTime& deliveryDate,
                           ListedItems& listed, RunProgress& progress) {
-    OpenSalesList(md, seller);
+    // The sales list as the contact walk left it: that walk only edits rows
+    // in place, each edit held as posted, so a new read would bring the same
+    // rows in the same order.
+    md.Query2_TMP.First();
     md.Table3_TMP.Close();
     md.Table3_TMP.SetTableName("PendenciasCli" + seller);
     // Searched by sale and added to, never read back.
