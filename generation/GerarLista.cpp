@@ -18,10 +18,10 @@ void GerarLista() {
     // Where the working connection groups its writes, each walk's rows
     // become visible to other readers as the walk ends.
     db::Connection& working = md.ZConnection2;
-    OpenSalesList(md, seller);
+    OpenSalesListToAppend(md, seller);
     ListedItems listed;
     OpenItemList(md, seller, listed);
-    SelectSales(md, DeliveryDate(), progress);
+    SelectSales(md, seller, DeliveryDate(), progress);
     working.Commit();
     // The contact lookup opens before the undated rows go, so a missing
     // lookup table stops the run with those rows still in place.

@@ -25,10 +25,13 @@ namespace generation {
 
 // Sales selection.
 void OpenSalesList(TMD& md, const std::string& seller);   // Query2_TMP, ordered by sale number
+// Query2_TMP ready to add sales to the list, holding none of its rows: the
+// selection asks only whether the day's sales are listed.
+void OpenSalesListToAppend(TMD& md, const std::string& seller);
 // The keys of the seller's items into listed; Query3_TMP then stands ready
 // to add items to the list.
 void OpenItemList(TMD& md, const std::string& seller, ListedItems& listed);
-void SelectSales(TMD& md, const base::DateTime& deliveryDate, RunProgress& progress);
+void SelectSales(TMD& md, const std::string& seller, const base::DateTime& deliveryDate, RunProgress& progress);
 void DeleteUndatedSales(TMD& md, const std::string& seller);
 
 // Customer contact details.
