@@ -160,6 +160,28 @@ struct Dataset::Impl {
         return held;
     }
 
+    // The columns an edit changed that a post writes.
+    std::vector<std::size_t> ChangedColumns() const
+    {
+        std::vector<std::size_t> changed;
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (!SameStored(c, editing[c], original[c]) && writer.Writable(c)) changed.push_back(c);
+        return changed;
+    }
+
+    // Whether the column stores the two values alike: fixed-length text is
+    // stored padded, so trailing blanks make no difference there.
+    bool SameStored(std::size_t column, const Value& a, const Value& b) const
+    {
+        if (a == b) return true;
+        if (columns[column].type != ColumnType::Char) return false;
+        const auto* x = std::get_if<std::string>(&a);
+        const auto* y = std::get_if<std::string>(&b);
+        if (!x || !y) return false;
+        return std::string_view(*x).substr(0, x->find_last_not_of(' ') + 1) ==
+               std::string_view(*y).substr(0, y->find_last_not_of(' ') + 1);
+    }
+
     int KeyColumn() const
     {
         for (const auto& f : declared)
@@ -195,6 +217,23 @@ void Dataset::CheckBrowseMode()
 void Dataset::Open()
 {
     if (Active()) return;
+    OpenWith(false, nullptr);
+}
+
+void Dataset::OpenEach(const std::function<void()>& row)
+{
+    Close();
+    try {
+        OpenWith(true, &row);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Close();
+}
+
+void Dataset::OpenWith(bool streaming, const std::function<void()>* row)
+{
     Impl& d = *impl_;
     const std::string& text = SelectText();
     const std::shared_ptr<PreparedStatement> statement = connection_.Live().Prepare(text);
@@ -221,8 +260,35 @@ void Dataset::Open()
         d.store.Reset(statement->Layout(), held);
         d.held = std::move(held);
     }
+    if (!sameLayout) {
+        std::string relation;
+        for (const auto& c : d.columns)
+            if (!c.relation.empty()) {
+                relation = c.relation;
+                break;
+            }
+        d.writer.Reset(&d.columns, std::move(relation), d.ReadOnlyColumns(), d.KeyColumn());
+    }
     bool hasBlob = false;
     for (const auto& c : d.columns) hasBlob = hasBlob || c.type == ColumnType::Blob;
+    if (streaming) {
+        // Each row in turn is the only one: current, browsed, then replaced.
+        d.order.Reset(1);
+        d.decoded.assign(d.columns.size(), Value{});
+        d.decodedTag.assign(d.columns.size(), 0);
+        d.indexes.clear();
+        d.state = DatasetState::Browse;
+        statement->FetchAll(params, [&](const unsigned char* m) {
+            d.store.Clear();
+            if (hasBlob) d.store.AppendValues(statement->DecodeAll(m));
+            else d.store.AppendFetched(m);
+            d.current = d.order.First();
+            d.eof = false;
+            d.Moved();
+            (*row)();
+        });
+        return;
+    }
     try {
         if (hasBlob) {
             // Blob ids are read now, while they are certain to be valid.
@@ -235,15 +301,6 @@ void Dataset::Open()
         throw;
     }
 
-    if (!sameLayout) {
-        std::string relation;
-        for (const auto& c : d.columns)
-            if (!c.relation.empty()) {
-                relation = c.relation;
-                break;
-            }
-        d.writer.Reset(&d.columns, std::move(relation), d.ReadOnlyColumns(), d.KeyColumn());
-    }
     d.order.Reset(static_cast<RowId>(d.store.Size()));
     d.indexes.clear();
     d.current = d.order.First();
@@ -390,12 +447,18 @@ void Dataset::PostInsert()
     d.state = DatasetState::Browse;
 }
 
+bool Dataset::Modified() const
+{
+    const Impl& d = *impl_;
+    if (d.state == DatasetState::Insert) return true;
+    if (d.state != DatasetState::Edit) return false;
+    return !d.ChangedColumns().empty();
+}
+
 void Dataset::PostEdit()
 {
     Impl& d = *impl_;
-    std::vector<std::size_t> changed;
-    for (std::size_t c = 0; c < d.columns.size(); ++c)
-        if (!(d.editing[c] == d.original[c]) && d.writer.Writable(c)) changed.push_back(c);
+    const std::vector<std::size_t> changed = d.ChangedColumns();
     if (changed.empty()) {
         d.editing.clear();
         d.original.clear();
@@ -495,6 +558,14 @@ ColumnType Dataset::TypeOf(const Field& field) const
     CheckActive();
     if (field.column_ < 0) return ColumnType::VarChar;
     return impl_->columns[static_cast<std::size_t>(field.column_)].type;
+}
+
+int Dataset::SizeOf(const Field& field) const
+{
+    CheckActive();
+    if (field.column_ < 0) return 0;
+    const ColumnInfo& column = impl_->columns[static_cast<std::size_t>(field.column_)];
+    return column.type == ColumnType::Char || column.type == ColumnType::VarChar ? column.size : 0;
 }
 
 void Dataset::Store(const Field& field, Value value)

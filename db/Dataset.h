@@ -5,6 +5,7 @@
 // with the connection's group. The two kinds,
 // Query and Table, have headers of their own; this one brings both.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ public:
 
     void Open();             // connects the connection when needed
     void Close();            // cancels a pending insert or edit; no effect when closed
+    // Reads the result one row at a time without keeping it: row is called
+    // with each fetched row current, its fields read as after Open. The
+    // dataset is closed when the read ends, also when row or a fetch throws.
+    // For a large result read once; nothing may be edited or searched then.
+    void OpenEach(const std::function<void()>& row);
     bool Active() const;
     DatasetState State() const;
 
@@ -55,6 +61,10 @@ public:
     // next statement of the connection or the commit.
     void Post();
     void Cancel();
+    // Whether posting now would write: always while inserting; while
+    // editing, when a column that posts write has a value other than the
+    // row's as read (an edit that changes nothing sends nothing).
+    bool Modified() const;
 
     // For a large result that is only searched and added to: the rows it
     // fetches keep only these fields ("A" or "A;B"), so they cost a few bytes
@@ -91,9 +101,12 @@ private:
     void CheckBrowseMode();  // posts a pending insert or edit
     const Value& ValueOf(const Field& field) const;
     ColumnType TypeOf(const Field& field) const;
+    int SizeOf(const Field& field) const;
     void Store(const Field& field, Value value);
     void PostInsert();
     void PostEdit();
+    // Open up to the fetch, which sink then does; streaming: one row held at a time.
+    void OpenWith(bool streaming, const std::function<void()>* row);
 };
 
 }  // namespace db

@@ -66,6 +66,8 @@ void Field::Assign(Value value) { owner_.Store(*this, std::move(value)); }
 
 bool Field::IsNull() const { return db::IsNull(Current()); }
 
+int Field::DataSize() const { return owner_.SizeOf(*this); }
+
 std::string Field::AsString() const { return ReadAsText(owner_.TypeOf(*this), Current()); }
 
 std::int32_t Field::AsInteger() const { return ReadAsInteger(owner_.TypeOf(*this), Current()); }

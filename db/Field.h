@@ -23,6 +23,8 @@ public:
 
     const std::string& FieldName() const { return name_; }
     bool IsNull() const;
+    // Characters the column holds, for text; 0 for any other kind.
+    int DataSize() const;
 
     std::string AsString() const;
     std::int32_t AsInteger() const;

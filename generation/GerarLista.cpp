@@ -18,9 +18,10 @@ void GerarLista() {
     // Where the working connection groups its writes, each walk's rows
     // become visible to other readers as the walk ends.
     db::Connection& working = md.ZConnection2;
-    OpenSalesList(md, seller);
-    OpenItemList(md, seller);
-    SelectSales(md, DeliveryDate(), progress);
+    OpenSalesListToAppend(md, seller);
+    ListedItems listed;
+    OpenItemList(md, seller, listed);
+    SelectSales(md, seller, DeliveryDate(), progress);
     working.Commit();
     // The contact lookup opens before the undated rows go, so a missing
     // lookup table stops the run with those rows still in place.
@@ -28,7 +29,7 @@ void GerarLista() {
     DeleteUndatedSales(md, seller);
     CopyContactDetails(md, seller, progress);
     working.Commit();
-    CopyItemsAndInvoices(md, seller, DeliveryDate(), progress);
+    CopyItemsAndInvoices(md, seller, DeliveryDate(), listed, progress);
     working.Commit();
 
     // The last phase closes everything whatever happens, and then lets its

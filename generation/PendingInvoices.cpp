@@ -1,3 +1,5 @@
+#include <unordered_set>
+
 #include "data/ModuloDados.h"
 #include "generation/Phases.h"
 #include "generation/RowTally.h"
@@ -20,25 +22,47 @@ double ItemQuantityTotal(TMD& md, std::int32_t saleNumber) {
     return total;
 }
 
-void AppendInvoice(TMD& md) {
-    db::Query& invoice = md.Query3;
+void AppendInvoice(TMD& md, const ItemsAndInvoicesSeen::Invoice& invoice) {
     db::Table& pending = md.Table3_TMP;
-    const std::int32_t saleNumber = invoice.FieldByName("NumeroVenda").AsInteger();
-    const double quantity = ItemQuantityTotal(md, saleNumber);
+    const double quantity = ItemQuantityTotal(md, invoice.sale);
 
     pending.Insert();
-    pending.FieldByName("NumeroVenda").SetAsInteger(saleNumber);
-    pending.FieldByName("NumeroCli").SetAsInteger(invoice.FieldByName("NumeroCli").AsInteger());
-    pending.FieldByName("DataEmissao").SetAsDateTime(invoice.FieldByName("Emissao").AsDateTime());
+    pending.FieldByName("NumeroVenda").SetAsInteger(invoice.sale);
+    pending.FieldByName("NumeroCli").SetAsInteger(invoice.customer);
+    pending.FieldByName("DataEmissao").SetAsDateTime(invoice.issued);
     pending.FieldByName("QtdeItens").SetAsFloat(quantity);
-    pending.FieldByName("ValorFat").SetAsFloat(invoice.FieldByName("ValorFat").AsFloat());
-    pending.FieldByName("ValorPagto").SetAsFloat(invoice.FieldByName("ValorPagto").AsFloat());
+    pending.FieldByName("ValorFat").SetAsFloat(invoice.invoiced);
+    pending.FieldByName("ValorPagto").SetAsFloat(invoice.paid);
     // The invoiced amount as the column holds it (single precision) against
     // the paid amount as the source holds it: the balance is their distance.
     const double invoiced = pending.FieldByName("ValorFat").AsFloat();
-    const double paid = invoice.FieldByName("ValorPagto").AsFloat();
+    const double paid = invoice.paid;
     pending.FieldByName("Saldo").SetAsFloat(paid < invoiced ? invoiced - paid : paid - invoiced);
     PostRow(pending, "PendenciasCli");
+}
+
+// One read of the invoices before the cut-off, in place of one per customer:
+// the source is read at one moment, so a customer's invoices are those its
+// own read would find, in the same order. Only what the walk may add is
+// kept: an invoice paid, or listed already, never is.
+void ReadUnpaidInvoices(TMD& md, const base::DateTime& deliveryDate, ItemsAndInvoicesSeen& seen) {
+    db::Query& invoices = md.Query3;
+    invoices.SetStatement({"SELECT NumeroVenda,NumeroCli,Emissao,ValorFat,DataPagto,ValorPagto,Pago",
+                           "FROM CtrlFaturamento",
+                           "WHERE",
+                           "Emissao   < :Par0"});
+    invoices.ParamAsDateTime(0, deliveryDate.AddDays(-1));
+    invoices.OpenEach([&] {
+        const db::Field& customer = invoices.FieldByName("NumeroCli");
+        if (customer.IsNull() || seen.listCustomers.count(customer.AsInteger()) == 0) return;
+        if (invoices.FieldByName("Pago").AsString() == "S") return;
+        const std::int32_t sale = invoices.FieldByName("NumeroVenda").AsInteger();
+        if (md.Table3_TMP.Locate("NumeroVenda", {sale})) return;
+        seen.unpaidInvoices[customer.AsInteger()].push_back(
+            {sale, customer.AsInteger(), invoices.FieldByName("Emissao").AsDateTime(),
+             invoices.FieldByName("ValorFat").AsFloat(), invoices.FieldByName("ValorPagto").AsFloat()});
+    });
+    seen.invoicesRead = true;
 }
 
 }  // namespace
@@ -46,21 +70,14 @@ void AppendInvoice(TMD& md) {
 void CopyPendingInvoices(TMD& md, const base::DateTime& deliveryDate, ItemsAndInvoicesSeen& seen) {
     const std::int32_t customer = md.Query2_TMP.FieldByName("NumeroCli").AsInteger();
     if (!seen.customersWalked.insert(customer).second) return;
-    md.Query3.SetStatement({"SELECT NumeroVenda,NumeroCli,Emissao,ValorFat,DataPagto,ValorPagto,Pago",
-                            "FROM CtrlFaturamento",
-                            "WHERE",
-                            "NumeroCli = :Par0 and",
-                            "Emissao   < :Par1"});
-    md.Query3.ParamAsInteger(0, customer);
-    md.Query3.ParamAsDateTime(1, deliveryDate.AddDays(-1));
-    md.Query3.Open();
-    while (!md.Query3.Eof()) {
+    if (!seen.invoicesRead) ReadUnpaidInvoices(md, deliveryDate, seen);
+    const auto invoices = seen.unpaidInvoices.find(customer);
+    if (invoices == seen.unpaidInvoices.end()) return;
+    for (const ItemsAndInvoicesSeen::Invoice& invoice : invoices->second) {
         LetMessagesThrough();
-        // Paid, or listed already (an invoice is never updated once listed).
-        const bool paid = md.Query3.FieldByName("Pago").AsString() == "S";
-        if (!paid && !md.Table3_TMP.Locate("NumeroVenda", {md.Query3.FieldByName("NumeroVenda").AsInteger()}))
-            AppendInvoice(md);
-        md.Query3.Next();
+        // Listed since the walk began, under another customer's sale: an
+        // invoice is never listed twice, nor updated once listed.
+        if (!md.Table3_TMP.Locate("NumeroVenda", {invoice.sale})) AppendInvoice(md, invoice);
     }
 }
 

@@ -3,12 +3,14 @@
 // works on the data module's datasets and leaves them as the next phase
 // expects; none closes what it was not told to close.
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
-#include <utility>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "base/DateTime.h"
+#include "generation/ListedItems.h"
 
 class TMD;
 
@@ -23,8 +25,13 @@ namespace generation {
 
 // Sales selection.
 void OpenSalesList(TMD& md, const std::string& seller);   // Query2_TMP, ordered by sale number
-void OpenItemList(TMD& md, const std::string& seller);    // Query3_TMP
-void SelectSales(TMD& md, const base::DateTime& deliveryDate, RunProgress& progress);
+// Query2_TMP ready to add sales to the list, holding none of its rows: the
+// selection asks only whether the day's sales are listed.
+void OpenSalesListToAppend(TMD& md, const std::string& seller);
+// The keys of the seller's items into listed; Query3_TMP then stands ready
+// to add items to the list.
+void OpenItemList(TMD& md, const std::string& seller, ListedItems& listed);
+void SelectSales(TMD& md, const std::string& seller, const base::DateTime& deliveryDate, RunProgress& progress);
 void DeleteUndatedSales(TMD& md, const std::string& seller);
 
 // Customer contact details.
@@ -33,17 +40,50 @@ void CopyContactDetails(TMD& md, const std::string& seller, RunProgress& progres
 
 // Sale items and pending invoices, one sales row at a time.
 void CopyItemsAndInvoices(TMD& md, const std::string& seller, const base::DateTime& deliveryDate,
-                          RunProgress& progress);
+                          ListedItems& listed, RunProgress& progress);
 
 // What the walk over items and invoices has read already. The sales list
 // names each customer and product many times over, and a run reads its
 // source at one moment, so the answer found once holds for the whole walk.
 struct ItemsAndInvoicesSeen {
-    std::map<std::pair<std::string, std::string>, bool> productVisible;  // by group and product code
+    explicit ItemsAndInvoicesSeen(ListedItems& items) : listed(items) {}
+
+    ListedItems& listed;
+    // Products by group and product code (joined by a NUL), numbered as met.
+    std::unordered_map<std::string, std::int32_t> productIds;
+    std::vector<std::pair<std::string, std::string>> products;  // by number
+    std::vector<signed char> productVisible;                     // by number: -1 not read yet
+
+    // Every item of the listed sales, as one read of the source found them:
+    // a sale's line and product, by sale, in line order.
+    struct SourceItem {
+        std::int32_t sale;
+        std::int32_t line;
+        std::int32_t product;
+        std::uint32_t read;  // place in the read, for lines that repeat
+    };
+    std::vector<SourceItem> sourceItems;
+    std::unordered_map<std::int32_t, std::pair<std::size_t, std::size_t>> itemsOfSale;  // range in sourceItems
+
     // Customers whose unpaid invoices are all in the pending list by now: a
     // second pass over them would only find each one there already.
     std::set<std::int32_t> customersWalked;
+
+    // The unpaid invoices of the list's customers that were not listed yet
+    // when the walk began, by customer, in the order the source gave them;
+    // read once, when the first customer's are wanted.
+    struct Invoice {
+        std::int32_t sale;
+        std::int32_t customer;
+        base::DateTime issued;
+        double invoiced;
+        double paid;
+    };
+    std::unordered_set<std::int32_t> listCustomers;  // of every sales row
+    std::unordered_map<std::int32_t, std::vector<Invoice>> unpaidInvoices;
+    bool invoicesRead = false;
 };
+void ReadSourceItems(TMD& md, ItemsAndInvoicesSeen& seen);
 void CopySaleItems(TMD& md, ItemsAndInvoicesSeen& seen);
 void CopyPendingInvoices(TMD& md, const base::DateTime& deliveryDate, ItemsAndInvoicesSeen& seen);
 

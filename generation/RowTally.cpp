@@ -28,7 +28,8 @@ const std::vector<TableRows>& RowsWritten() { return Tally(); }
 void ClearRowsWritten() { Tally().clear(); }
 
 void PostRow(db::Dataset& dataset, const std::string& table) {
-    const db::DatasetState state = dataset.State();
+    // An edit that changes nothing writes nothing, and is not counted.
+    const db::DatasetState state = dataset.Modified() ? dataset.State() : db::DatasetState::Browse;
     dataset.Post();
     if (state == db::DatasetState::Insert) ++RowsOf(table).added;
     if (state == db::DatasetState::Edit) ++RowsOf(table).changed;

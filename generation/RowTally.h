@@ -22,7 +22,8 @@ const std::vector<TableRows>& RowsWritten();
 void ClearRowsWritten();
 
 // Posts the dataset's pending row, then counts it for table: an insert as
-// added, an edit as changed. A post that fails counts nothing.
+// added, an edit that changed a value as changed. A post that fails counts
+// nothing.
 void PostRow(db::Dataset& dataset, const std::string& table);
 
 // Counts rows a statement deleted from table; a table that lost none is not

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
 #include "generation/Phases.h"
@@ -12,11 +16,18 @@ void OpenSalesList(TMD& md, const std::string& seller) {
     md.Query2_TMP.Open();
 }
 
-void OpenItemList(TMD& md, const std::string& seller) {
-    md.Query3_TMP.SetStatement({"SELECT * FROM ListaItens" + seller, "order by numerovenda"});
+void OpenSalesListToAppend(TMD& md, const std::string& seller) {
+    md.Query2_TMP.SetStatement({"SELECT FIRST 0 * FROM ListaLancamentos" + seller});
+    md.Query2_TMP.Open();
+}
+
+void OpenItemList(TMD& md, const std::string& seller, ListedItems& listed) {
     // Every item ever listed stays in this table until purged, and the run
-    // only asks whether one is there: the keys are all it keeps of them.
-    md.Query3_TMP.HoldOnly("NumeroVenda;NumeroLanc");
+    // only asks whether one is there: the keys are all it reads of them.
+    md.Query1_TMP.SetStatement({"SELECT NumeroVenda,NumeroLanc FROM ListaItens" + seller});
+    listed.Load(md.Query1_TMP);
+    // New items go in through a result of the table's columns and no rows.
+    md.Query3_TMP.SetStatement({"SELECT FIRST 0 * FROM ListaItens" + seller});
     md.Query3_TMP.Open();
 }
 
@@ -36,22 +47,49 @@ bool SaleBelongsToSeller(TMD& md, bool sellerFound, const std::string& sellerNam
     return md.Query2.RecordCount() > 0;
 }
 
-void AppendSale(TMD& md) {
+// The sale numbers the seller's list holds among those of the day's sales:
+// all the selection asks of a list that holds every earlier date too.
+std::unordered_set<std::int32_t> ListedAmongTheDaysSales(TMD& md, const std::string& seller) {
+    db::Query& sales = md.Query1;
+    std::unordered_set<std::int32_t> listed;
+    if (sales.Eof()) return listed;
+    std::int32_t low = std::numeric_limits<std::int32_t>::max();
+    std::int32_t high = std::numeric_limits<std::int32_t>::min();
+    for (; !sales.Eof(); sales.Next()) {
+        const std::int32_t sale = sales.FieldByName("NumeroVenda").AsInteger();
+        low = std::min(low, sale);
+        high = std::max(high, sale);
+    }
+    sales.First();
+    db::Query& keys = md.Query1_TMP;
+    keys.SetStatement({"SELECT NumeroVenda FROM ListaLancamentos" + seller, "WHERE", "numerovenda between :Par0 and :Par1"});
+    keys.ParamAsInteger(0, low);
+    keys.ParamAsInteger(1, high);
+    keys.OpenEach([&] {
+        const db::Field& sale = keys.FieldByName("NumeroVenda");
+        if (!sale.IsNull()) listed.insert(sale.AsInteger());
+    });
+    return listed;
+}
+
+void AppendSale(TMD& md, std::unordered_set<std::int32_t>& listed) {
     db::Query& sale = md.Query1;
     db::Query& list = md.Query2_TMP;
     // Keyed by sale number over the whole table: a sale listed on any date,
     // by this run or an earlier one, is left as it is.
-    if (list.Locate("NumeroVenda", {sale.FieldByName("NumeroVenda").AsInteger()})) return;
+    const std::int32_t number = sale.FieldByName("NumeroVenda").AsInteger();
+    if (listed.count(number) > 0) return;
     list.Insert();
     for (const char* column : {"NumeroCli", "NumeroVenda", "DataEmissao", "DataSaida"})
         list.FieldByName(column).SetAsString(sale.FieldByName(column).AsString());
     list.FieldByName("Liberado").SetAsString("N");
     PostRow(list, "ListaLancamentos");
+    listed.insert(number);
 }
 
 }  // namespace
 
-void SelectSales(TMD& md, const base::DateTime& deliveryDate, RunProgress& progress) {
+void SelectSales(TMD& md, const std::string& seller, const base::DateTime& deliveryDate, RunProgress& progress) {
     md.Query1.SetStatement({"SELECT NumeroCli,NumeroVenda,Nome,DataEmissao,DataSaida,Situacao from vendas where datasaida = :Par0"});
     md.Query1.ParamAsDateTime(0, deliveryDate);
     md.Query1.Open();
@@ -61,11 +99,12 @@ void SelectSales(TMD& md, const base::DateTime& deliveryDate, RunProgress& progr
     md.Query4.Open();
     const bool sellerFound = md.Query4.RecordCount() > 0;
     const std::string sellerName = sellerFound ? md.Query4.FieldByName("Vendedor").AsString() : std::string();
+    std::unordered_set<std::int32_t> listed = ListedAmongTheDaysSales(md, seller);
 
     progress.BeginWalk(md.Query1.RecordCount());
     while (!md.Query1.Eof()) {
         progress.Pass();
-        if (SaleBelongsToSeller(md, sellerFound, sellerName)) AppendSale(md);
+        if (SaleBelongsToSeller(md, sellerFound, sellerName)) AppendSale(md, listed);
         md.Query1.Next();
     }
     progress.EndWalk();

@@ -41,7 +41,9 @@ Expect "lines after the good run" 1 "$(wc -l <"$log")"
 Expect "run parameter" "12|05/03/2022|INSERT" "$(Field 2 1)"
 Expect "action" "list" "$(Field 3 1)"
 Expect "outcome" "ok" "$(Field 4 1)"
-Expect "rows" "StatusLista added 1 changed 1; ListaLancamentos added 5 changed 3; ListaItens added 5 changed 0; PendenciasCli added 6 changed 0; CadClientesEnt added 4 changed 1; CadClientesComod added 2 changed 5" "$(Field 5 1)"
+# Changed counts rows whose values changed: a customer's second sales row and
+# its loan rows before the last leave its rows as they are.
+Expect "rows" "StatusLista added 1 changed 1; ListaLancamentos added 5 changed 3; ListaItens added 5 changed 0; PendenciasCli added 6 changed 0; CadClientesEnt added 4 changed 0; CadClientesComod added 2 changed 0" "$(Field 5 1)"
 [[ "$(Field 6 1)" =~ ^[0-9]+\ ms$ ]] || Fail "duration: $(Field 6 1)"
 Expect "fields" 6 "$(sed -n 1p "$log" | awk -F'\t' '{print NF}')"
 

@@ -297,6 +297,61 @@ TEST_F(Datasets, AnUpdateThatTouchesTwinRowsFailsAfterApplyingTheChange)
     EXPECT_EQ(Contents(), "1/10/one;2/20/two;2/21/twob;3/30/both;3/30/both;");
 }
 
+// A row edited back to what it stores is not written: with a twin beside
+// it, any UPDATE would fail. Fixed-length text stores its trailing blanks as
+// padding, so they change nothing.
+TEST_F(Datasets, AnEditToTheStoredValuesWritesNothing)
+{
+    testbed::RunIsql(path, "INSERT INTO L VALUES (1, 10, 'one', '2022-03-05');");
+    db::Query q(connection);
+    OpenAll(q);
+    ASSERT_TRUE(q.Locate("A", {1}));
+    q.Edit();
+    q.FieldByName("N").SetAsString("one  ");
+    q.FieldByName("D").SetAsString("05/03/2022");
+    q.FieldByName("B").SetAsInteger(10);
+    EXPECT_FALSE(q.Modified());
+    EXPECT_NO_THROW(q.Post());
+
+    q.Edit();
+    q.FieldByName("N").SetAsString(" one");
+    EXPECT_TRUE(q.Modified());
+    EXPECT_THROW(q.Post(), base::Error);
+    q.Cancel();
+    q.Insert();
+    EXPECT_TRUE(q.Modified());
+    q.Cancel();
+}
+
+// A result read one row at a time: every row once, in order, its fields as
+// after Open; the dataset closed afterwards, also when the reader throws,
+// and the same statement then opens and posts as before.
+TEST_F(Datasets, ReadingOneRowAtATimeSeesEveryRowThenCloses)
+{
+    db::Query q(connection);
+    q.SqlAdd("SELECT * FROM L ORDER BY A, B");
+    std::string seen;
+    q.OpenEach([&] { seen += q.FieldByName("A").AsString() + q.FieldByName("N").AsString() + ","; });
+    EXPECT_EQ(seen, "1one,2two,2twob,3,");
+    EXPECT_FALSE(q.Active());
+
+    int rows = 0;
+    EXPECT_THROW(q.OpenEach([&] {
+        if (++rows == 2) throw base::Error("stop");
+    }),
+                 base::Error);
+    EXPECT_EQ(rows, 2);
+    EXPECT_FALSE(q.Active());
+
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 4);
+    ASSERT_TRUE(q.Locate("A", {3}));
+    q.Edit();
+    q.FieldByName("N").SetAsString("three");
+    q.Post();
+    EXPECT_EQ(Contents(), "1/10/one;2/20/two;2/21/twob;3/30/three;");
+}
+
 TEST_F(Datasets, TextLongerThanItsCharColumnIsRejectedByTheDatabaseAtPost)
 {
     db::Query q(connection);

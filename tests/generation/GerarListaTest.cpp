@@ -12,6 +12,7 @@
 #include "data/ModuloDados.h"
 #include "base/Error.h"
 #include "generation/GerarLista.h"
+#include "generation/RowTally.h"
 
 namespace {
 
@@ -50,6 +51,21 @@ protected:
         EXPECT_EQ(md_->Query1.SqlText(), "");
         EXPECT_EQ(md_->Query2.SqlText(), "");
         EXPECT_EQ(md_->Query3.SqlText(), "");
+    }
+
+    // The values of column V of a statement's rows, each followed by ";".
+    std::string Column(db::Connection& connection, const std::string& select) {
+        db::Query q(connection);
+        q.SetStatement({select});
+        std::string values;
+        for (q.Open(); !q.Eof(); q.Next()) values += q.FieldByName("V").AsString() + ";";
+        return values;
+    }
+
+    void Exec(db::Connection& connection, const std::string& statement) {
+        db::Query q(connection);
+        q.SetStatement({statement});
+        q.ExecSql();
     }
 
     std::string folder_ = testbed::ScratchDir();
@@ -108,6 +124,78 @@ TEST_F(GerarListaTest, RepeatedLookUpsGiveTheAnswerOfTheirOwnKeys) {
               "1001/1;1001/3;1004/2;");
     EXPECT_EQ(column("SELECT NumeroVenda AS V FROM PendenciasCli12 WHERE NumeroCli = 1 ORDER BY NumeroVenda"),
               "901;904;907;");
+}
+
+// The run reads each source table once instead of once per listed sale, and
+// leaves alone what did not change; a sale of an earlier date whose source
+// changed since its list was made still gets the change.
+TEST_F(GerarListaTest, SourceChangesReachTheSalesOfEarlierDates) {
+    Prepare("");
+    GerarLista();
+    for (const char* change : {
+             "INSERT INTO vendasitens VALUES (1001, 9, '2022-03-01', 'BEB', 'AGUA-20L', 'item novo', 1, 12.5, 12.5)",
+             "UPDATE CadProdutosSomaEnt SET ExibirNoApp = 'S' WHERE CodProduto = 'VASILHAME'",
+             "UPDATE CadClientesDetBrantova SET Contato = 'Contato novo' WHERE CodCliente = 2",
+             "UPDATE CadClientesComodBrantova SET Produto = 'Bebedouro novo' WHERE CodCliente = 2",
+         })
+        Exec(md_->ZConnection1, change);
+
+    generation::ClearRowsWritten();
+    SetRunParameter("12|06/03/2022|INSERT");
+    GerarLista();
+    EXPECT_EQ(Column(md_->ZConnection2, "SELECT NumeroLanc AS V FROM ListaItens12 WHERE NumeroVenda = 1001 ORDER BY 1"),
+              "1;2;3;9;");
+    EXPECT_EQ(Column(md_->ZConnection2, "SELECT Contato AS V FROM ListaLancamentos12 WHERE NumeroCli = 2 ORDER BY NumeroVenda"),
+              "Contato novo;Contato novo;");
+    EXPECT_EQ(Column(md_->ZConnection2, "SELECT Produto AS V FROM CadClientesComod12 WHERE NumeroCli = 2"),
+              "Bebedouro novo;");
+    // The addresses did not change: none of their rows is counted.
+    for (const generation::TableRows& rows : generation::RowsWritten()) {
+        EXPECT_NE(rows.table, "CadClientesEnt");
+        if (rows.table == "CadClientesComod") EXPECT_EQ(rows.changed, 1);
+    }
+}
+
+// A customer's loan rows all overwrite its one row in the seller's table.
+// However that row is written, it must end as writing each loan row in turn
+// leaves it, also when one of them fails: the rows before it stay written.
+TEST_F(GerarListaTest, LoanRowsEndAsWritingThemOneByOneLeavesThem) {
+    struct Case {
+        const char* what;
+        const char* sourceChange;
+        std::vector<const char*> held;  // rows of the seller's loan table before the run
+        bool fails;
+        const char* loanNumbers;  // the customer's rows afterwards
+    };
+    const Case cases[] = {
+        {"three loan rows leave the last", "", {}, false, "3;"},
+        {"a middle row too long for its column stops at the first",
+         "ALTER TABLE CadClientesComodBrantova ALTER Produto TYPE VARCHAR(80); COMMIT;\n"
+         "UPDATE CadClientesComodBrantova SET Produto = RPAD('x', 60, 'x') WHERE NumLancamento = 2;", {}, true, "1;"},
+        {"a middle row that cannot be converted stops at the first",
+         "UPDATE CadClientesComodBrantova SET Quantidade = 1e300 WHERE NumLancamento = 2;", {}, true, "1;"},
+        {"a last row too long stops at the second",
+         "ALTER TABLE CadClientesComodBrantova ALTER Marca TYPE VARCHAR(40); COMMIT;\n"
+         "UPDATE CadClientesComodBrantova SET Marca = RPAD('x', 30, 'x') WHERE NumLancamento = 3;", {}, true, "2;"},
+        {"two rows held already: the first takes every loan row", "", {"(1, 7)", "(1, 8)"}, false, "3;8;"},
+        {"two equal rows held already: the first loan row touches both and fails", "", {"(1, 7)", "(1, 7)"}, true,
+         "1;1;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        folder_ = testbed::ScratchDir();
+        Prepare(c.sourceChange);
+        for (const char* row : c.held)
+            Exec(md_->ZConnection2, std::string("INSERT INTO CadClientesComod12 (NumeroCli, NumLancamento) VALUES ") + row);
+        if (c.fails) {
+            EXPECT_THROW(GerarLista(), base::Error);
+        } else {
+            EXPECT_NO_THROW(GerarLista());
+        }
+        EXPECT_EQ(Column(md_->ZConnection2, "SELECT NumLancamento AS V FROM CadClientesComod12 WHERE NumeroCli = 1 ORDER BY 1"),
+                  c.loanNumbers);
+    }
 }
 
 }  // namespace

@@ -147,15 +147,18 @@ TEST_F(GenerationReportsTest, RowsAreCountedPerTableAsAddedOrChanged) {
     GerarLista();
     // The sample's seller 12 on 05/03/2022: five sales, three of them with
     // contact texts; five visible items; six unpaid invoices; four delivery
-    // addresses; loans of two customers (four rows, one customer row each).
+    // addresses, one customer with two sales; loans of two customers (four
+    // rows, one customer row each). A customer's second sales row and its
+    // loan rows before the last would only rewrite what its row holds in the
+    // end: nothing of theirs is written, or counted.
     struct Expected {
         const char* table;
         int added;
         int changed;
     };
     for (const Expected& expected : {Expected{"ListaLancamentos", 5, 3}, Expected{"ListaItens", 5, 0},
-                                     Expected{"PendenciasCli", 6, 0}, Expected{"CadClientesEnt", 4, 1},
-                                     Expected{"CadClientesComod", 2, 5}}) {
+                                     Expected{"PendenciasCli", 6, 0}, Expected{"CadClientesEnt", 4, 0},
+                                     Expected{"CadClientesComod", 2, 0}}) {
         const generation::TableRows* rows = Rows(expected.table);
         ASSERT_NE(rows, nullptr) << expected.table;
         EXPECT_EQ(rows->added, expected.added) << expected.table;
@@ -163,13 +166,13 @@ TEST_F(GenerationReportsTest, RowsAreCountedPerTableAsAddedOrChanged) {
     }
     EXPECT_EQ(generation::RowsWritten().front().table, "ListaLancamentos");
 
-    // A second run over the same date adds nothing: every sale, item and
-    // invoice is listed already.
+    // A second run over the same, unchanged date writes nothing at all: every
+    // sale, item and invoice is listed already, and every row it would edit
+    // holds the values already.
     generation::ClearRowsWritten();
     GerarLista();
-    for (const char* table : {"ListaItens", "PendenciasCli"}) EXPECT_EQ(Rows(table), nullptr) << table;
-    ASSERT_NE(Rows("ListaLancamentos"), nullptr);
-    EXPECT_EQ(Rows("ListaLancamentos")->added, 0);
+    for (const generation::TableRows& rows : generation::RowsWritten())
+        ADD_FAILURE() << rows.table << " added " << rows.added << " changed " << rows.changed;
 }
 
 }  // namespace
