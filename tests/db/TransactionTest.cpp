@@ -220,7 +220,9 @@ TEST_F(Transactions, AFaultEndsAllWritingWhileAnOrdinaryErrorKeepsWhatCameBefore
             }
         }
         EXPECT_NO_THROW(connection.Disconnect());
-        if (c.fault) EXPECT_THROW(connection.Connect(), base::Error) << "attached again after the fault";
+        if (c.fault) {
+            EXPECT_THROW(connection.Connect(), base::Error) << "attached again after the fault";
+        }
         EXPECT_EQ(Committed(), c.committed);
     }
 }

@@ -90,6 +90,12 @@ if box=$(XvfbWaitWindow Quivora DIALOG 60); then
     if WaitForExit "$pid" 30; then Expect "exit code after the box" 1 "$EXIT_CODE"; else Fail "no end after the box"; fi
 else
     Fail "the run did not stop in the error box: $(cat "$work/stderr")"
+    # What a run that never showed a window had to go on: whether the
+    # display answered, and which windows it held.
+    xdpyinfo >/dev/null 2>&1 && echo "display $DISPLAY answers" >&2 || echo "display $DISPLAY does not answer" >&2
+    xdotool search --name . 2>/dev/null | while read -r id; do
+        echo "window $id: $(xprop -id "$id" WM_NAME 2>/dev/null)" >&2
+    done
     kill "$pid" 2>/dev/null
 fi
 
