@@ -107,15 +107,20 @@ PreparedStatement::PreparedStatement(Attachment& att, const std::string& text, i
     PrepareOnServer();
 }
 
+void PreparedStatement::PrepareText(Status& st, Firebird::ITransaction* tra)
+{
+    statement_ = Owned<Firebird::IStatement>(
+        att_.Lib(), att_.Raw()->prepare(&st, tra, 0, serverText_.c_str(), static_cast<unsigned>(dialect_),
+                                        Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+}
+
 void PreparedStatement::PrepareOnServer()
 {
     const ClientLibrary& lib = att_.Lib();
     Status st(lib, text_, &att_.Faults());
     Firebird::ITransaction* tra = att_.Transaction();
     try {
-        statement_ = Owned<Firebird::IStatement>(
-            lib, att_.Raw()->prepare(&st, tra, 0, serverText_.c_str(), static_cast<unsigned>(dialect_),
-                                     Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+        PrepareText(st, tra);
     } catch (const DatabaseError& e) {
         // A server that knows no SET BIND is no Firebird 4: its error stands.
         if (!e.Names(isc_dsql_datatype_err) || !BindNewTypes()) throw;
@@ -168,9 +173,7 @@ void PreparedStatement::PrepareWithNewTypes()
     Status st(lib, text_, &att_.Faults());
     Firebird::ITransaction* tra = att_.Transaction();
     try {
-        statement_ = Owned<Firebird::IStatement>(
-            lib, att_.Raw()->prepare(&st, tra, 0, serverText_.c_str(), static_cast<unsigned>(dialect_),
-                                     Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+        PrepareText(st, tra);
         return;
     } catch (const DatabaseError& e) {
         if (!e.Names(isc_dsql_datatype_err)) throw;

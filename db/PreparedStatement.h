@@ -44,6 +44,8 @@ public:
 private:
     // Prepares the text on the server and reads what it takes and gives.
     void PrepareOnServer();
+    // The server's statement for the text, in the given transaction.
+    void PrepareText(Status& st, Firebird::ITransaction* tra);
     // After a Firebird 4 server described a column the client cannot read.
     bool BindNewTypes();
     void PrepareWithNewTypes();
