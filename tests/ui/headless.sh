@@ -43,6 +43,13 @@ no-display|'12x' is not a valid integer value.|'12x' is not a valid integer valu
 no-display|Erro de conexão com o banco de dados! x\ny|Erro de conexão com o banco de dados! x y
 CASES
 
+echo "== a display named that cannot be opened: the error line, after one saying why there is no window" >&2
+# The server's socket folder holds no such display.
+QUIVORA_HEADLESS=0 DISPLAY=:65000 "$driver" error "'12x' is not a valid integer value." >"$work/out" 2>"$work/err"
+Expect "exit code" 1 $?
+Expect "standard error" "Quivora: no window: the display ':65000' could not be opened
+'12x' is not a valid integer value." "$(cat "$work/err")"
+
 echo "== no display, nothing wrong: exit 0 at once, silent" >&2
 env -u DISPLAY -u WAYLAND_DISPLAY -u QUIVORA_HEADLESS "$driver" ok >"$work/out" 2>&1
 Expect "exit code" 0 $?

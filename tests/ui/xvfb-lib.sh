@@ -34,8 +34,12 @@ XvfbStart() {
     fifo=$dir/displayfd
     mkfifo "$fifo"
     # -displayfd lets the server pick a free display number itself, so
-    # tests running side by side never race for one.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$dir/xvfb.log" 2>&1 &
+    # tests running side by side never race for one. -noreset: without it
+    # the server resets each time its last client leaves, and a reset kills
+    # every connection still in its set-up. The tests poll with a short-lived
+    # client every tenth of a second, so now and then the program's own
+    # connection was killed that way, and it ran without a window.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >"$dir/xvfb.log" 2>&1 &
     XVFB_PID=$!
     if ! read -r -t 15 number <"$fifo"; then
         echo "Xvfb did not start:" >&2

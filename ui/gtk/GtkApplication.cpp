@@ -1,6 +1,8 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -97,7 +99,17 @@ std::unique_ptr<Application> Create() {
         gtk_disable_setlocale();
         setlocaleDisabled = true;
     }
-    if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+    if (!gtk_init_check(nullptr, nullptr)) {
+        // Without a display named, running headless is what was asked for.
+        // With one named, someone expected a window: the run still does its
+        // work, but says why none came instead of falling silent.
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const char* named = x11 != nullptr && *x11 != '\0' ? x11 : wayland;
+        if (named != nullptr && *named != '\0')
+            std::fprintf(stderr, "Quivora: no window: the display '%s' could not be opened\n", named);
+        return nullptr;
+    }
     return std::make_unique<GtkApplication>();
 }
 
