@@ -78,7 +78,9 @@ TEST_F(Parameters, UnboundOrExtraParametersAreRefusedBeforeTheStatementRuns)
             if (c.open) q.Open();
             else q.ExecSql();
             EXPECT_STREQ(c.refusal, "") << "ran";
-            if (c.open) EXPECT_EQ(q.RecordCount(), 1);
+            if (c.open) {
+                EXPECT_EQ(q.RecordCount(), 1);
+            }
         } catch (const db::DatabaseError& e) {
             ADD_FAILURE() << "reached the server: " << e.what();
         } catch (const base::Error& e) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -89,6 +90,9 @@ TEST(Kill, ListRunKilledAnywhereEndsInTheCleanRunsTablesAfterARerun) {
     const std::vector<e2e::Row> clean = ListTables(site.workspace_, "12");
 
     std::set<std::string> reached;
+    // The latest kill that landed before the generation's first commit, the
+    // earliest that landed after the run's end.
+    Clock::duration early{}, late = length * 2;
     const auto killAt = [&](Clock::duration point) {
         SCOPED_TRACE(std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(point).count()) +
                      " ms into the run");
@@ -98,7 +102,10 @@ TEST(Kill, ListRunKilledAnywhereEndsInTheCleanRunsTablesAfterARerun) {
             std::this_thread::sleep_for(point);
             run.Kill();
         }
-        reached.insert(site.Reached());
+        const std::string where = site.Reached();
+        reached.insert(where);
+        if (where == "before its tables" || where == "inside the first group") early = std::max(early, point);
+        if (where == "tables made, no open run" && point > early) late = std::min(late, point);
         site.Timed(InsertOf12);
         EXPECT_EQ(BrokenTables(site.workspace_, "12"), std::vector<std::string>{});
         EXPECT_EQ(ListTables(site.workspace_, "12"), clean);
@@ -111,6 +118,11 @@ TEST(Kill, ListRunKilledAnywhereEndsInTheCleanRunsTablesAfterARerun) {
         if (reached.count("before its tables") && reached.count("inside a later group")) break;
         killAt(point);
     }
+    // Runs under load take their own time: the generation's window lies
+    // between the last kill that came too early and the first that came too
+    // late, and halving that span finds it where fixed points missed it.
+    for (int tries = 0; tries < 12 && !reached.count("inside a later group") && late > early; ++tries)
+        killAt((early + late) / 2);
     EXPECT_TRUE(reached.count("before its tables")) << "no kill landed before the tables were made";
     EXPECT_TRUE(reached.count("inside a later group"))
         << "no kill landed in the generation after its first group was committed";
