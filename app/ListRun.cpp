@@ -69,7 +69,7 @@ void FinishStatusRow(TMD& md, const base::DateTime& startTime) {
                              "DataSaida  = :Par1 and",
                              "HoraInicio = :Par2"});
         BindStatusKey(status, startTime);
-        generation::CountDeleted("StatusLista", status.ExecSql());
+        generation::ExecDelete(status, "StatusLista");
     }
 }
 
@@ -91,12 +91,19 @@ void ListRun() {
         // writes and, through a server, a round trip: the run's rows are
         // committed in groups, after each walk and every so many rows.
         // The status row above is committed already, so the run shows as
-        // started at once; on a failure the scope commits what came before
-        // it, and the finish below comes only after the last group.
+        // started at once, and the finish below comes only after the last
+        // group.
         db::TransactionScope group(md.ZConnection2, db::TransactionKind::Group, RowsPerCommit);
-        GerarLista();
-        group.End();
-        snapshot.End();
+        try {
+            GerarLista();
+        } catch (...) {
+            // What came before the failure stays, as it would with a commit
+            // per row; after a fault nothing more is written.
+            group.CommitWhatCameBefore();
+            throw;
+        }
+        group.Commit();
+        snapshot.Commit();
     }
 
     FinishStatusRow(md, startTime);

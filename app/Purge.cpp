@@ -20,19 +20,11 @@ constexpr unsigned StatementsPerCommit = 200;
 void DeleteBySaleNumber(db::Query& query, const std::string& table, const char* logName, std::int32_t saleNumber) {
     query.SetStatement({"DELETE", "FROM " + table, "WHERE", "(numerovenda) = :Par0"});
     query.ParamAsInteger(0, saleNumber);
-    generation::CountDeleted(logName, query.ExecSql());
+    generation::ExecDelete(query, logName);
 }
 
-}  // namespace
-
-void PurgeDate() {
-    NoteRunAction("purge");
-    TMD& md = *MD;
-    const std::string seller = SellerSuffix();
+void DeleteDate(TMD& md, const std::string& seller) {
     db::Query& sales = md.Query1_TMP;
-    // A failure leaves the scope committing what came before it.
-    db::TransactionScope group(md.ZConnection2, db::TransactionKind::Group, StatementsPerCommit);
-
     sales.SetStatement({"SELECT *", "FROM listalancamentos" + seller, "WHERE", "(datasaida) = :Par0"});
     sales.ParamAsDateTime(0, DeliveryDate());
     sales.Open();
@@ -47,8 +39,25 @@ void PurgeDate() {
 
     sales.SetStatement({"DELETE", "FROM listalancamentos" + seller, "WHERE", "(datasaida) = :Par0"});
     sales.ParamAsDateTime(0, DeliveryDate());
-    generation::CountDeleted("ListaLancamentos", sales.ExecSql());
-    group.End();
+    generation::ExecDelete(sales, "ListaLancamentos");
+}
+
+}  // namespace
+
+void PurgeDate() {
+    NoteRunAction("purge");
+    TMD& md = *MD;
+    const std::string seller = SellerSuffix();
+    db::TransactionScope group(md.ZConnection2, db::TransactionKind::Group, StatementsPerCommit);
+    try {
+        DeleteDate(md, seller);
+    } catch (...) {
+        // What came before the failure stays deleted, as it would with a
+        // commit per statement; after a fault nothing more is written.
+        group.CommitWhatCameBefore();
+        throw;
+    }
+    group.Commit();
 
     md.Query1_TMP.Close();
     md.Query2_TMP.Close();

@@ -13,6 +13,12 @@
 
 TMD* MD = nullptr;
 
+db::WriteTally& RunWrites() {
+    // Outlives the module: the run log is written after the module is gone.
+    static db::WriteTally tally;
+    return tally;
+}
+
 namespace {
 
 const char* const ConnectionError = "Erro de conexão com o banco de dados! ";
@@ -85,6 +91,7 @@ TMD::TMD()
       Table2_TMP(ZConnection2),
       Query4(ZConnection1) {
     for (db::Connection* connection : {&ZConnection1, &ZConnection2}) ApplyLogin(*connection);
+    ZConnection2.CountWritesIn(RunWrites());
     QyStatusListaID.Key = true;
     QyStatusListaID.ReadOnly = true;
     QyStatusLista.SqlAdd("select * from StatusLista");

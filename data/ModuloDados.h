@@ -74,6 +74,10 @@ private:
 // The one data module of the run, set before its creation handler runs.
 extern TMD* MD;
 
+// What the run's committed writes left in the working database, per table,
+// for the run log: every module's working connection counts into it.
+db::WriteTally& RunWrites();
+
 // Where the connection configuration is read from: QUIVORA_CONFIG when set,
 // else the fixed path of the platform.
 std::string ConfigurationPath();

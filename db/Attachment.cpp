@@ -19,28 +19,23 @@ constexpr std::size_t MaxCachedStatements = 256;
 
 }  // namespace
 
-Attachment::Attachment(Connection& settings)
-    : lib_(LoadClientLibrary(settings.LibraryLocation)),
-      faults_(settings.MutableFaults()),
-      counters_(settings.MutableCounters()),
-      dialect_(settings.SqlDialect),
-      kind_(settings.Transactions()),
-      commitEvery_(settings.CommitEvery())
+Attachment::Attachment(Connection& owner)
+    : owner_(owner), lib_(LoadClientLibrary(owner.LibraryLocation)), faults_(owner.MutableFaults())
 {
     XpbBuilder dpb(lib_, Firebird::IXpbBuilder::DPB);
     // File name, user and password travel as UTF-8, the program's own text.
     dpb.Tag(isc_dpb_utf8_filename);
-    dpb.String(isc_dpb_user_name, settings.User);
-    dpb.String(isc_dpb_password, settings.Password);
-    dpb.String(isc_dpb_lc_ctype, settings.ClientCodepage);
-    dpb.Int(isc_dpb_sql_dialect, settings.SqlDialect);
-    dpb.Int(isc_dpb_connect_timeout, settings.ConnectTimeout);
+    dpb.String(isc_dpb_user_name, owner.User);
+    dpb.String(isc_dpb_password, owner.Password);
+    dpb.String(isc_dpb_lc_ctype, owner.ClientCodepage);
+    dpb.Int(isc_dpb_sql_dialect, owner.SqlDialect);
+    dpb.Int(isc_dpb_connect_timeout, owner.ConnectTimeout);
 
     Firebird::IProvider* provider = lib_.master->getDispatcher();
     Status st(lib_);
     Firebird::IAttachment* att = nullptr;
     try {
-        att = provider->attachDatabase(&st, settings.Locator().c_str(), dpb.Length(), dpb.Buffer());
+        att = provider->attachDatabase(&st, owner.Locator().c_str(), dpb.Length(), dpb.Buffer());
     } catch (...) {
         provider->release();
         throw;
@@ -49,25 +44,7 @@ Attachment::Attachment(Connection& settings)
     attachment_ = Owned<Firebird::IAttachment>(lib_, att);
 }
 
-Attachment::~Attachment()
-{
-    try {
-        SendHeldRows();
-    } catch (...) {
-        // A destructor cannot report.
-    }
-    // A fault, also one the last rows met, leaves nothing to commit.
-    if (faults_.Tripped()) {
-        Abandon();
-        return;
-    }
-    held_.Drop();
-    ForgetStatements();
-    transaction_.Drop();
-    // The locks go after the last commit, as in Close.
-    RollBackHeld();
-    attachment_.Drop();
-}
+Attachment::~Attachment() { Abandon(); }
 
 void Attachment::Close()
 {
@@ -85,16 +62,15 @@ void Attachment::Close()
 
 void Attachment::Abandon() noexcept
 {
+    // The group's rows go before the locks, so a run waiting for this
+    // seller never starts while they may still be there.
+    Rollback();
     RollBackHeld();
-    held_.Drop();
     ForgetStatements();
-    if (Firebird::ITransaction* transaction = transaction_.Release()) {
-        QuietStatus st(lib_);
-        transaction->rollback(&st);
-        if (st.Failed()) transaction->release();
-    }
     attachment_.Drop();
 }
+
+ConnectionCounters& Attachment::Counters() { return owner_.MutableCounters(); }
 
 void Attachment::Disown(HeldTransaction* held)
 {
@@ -108,15 +84,13 @@ void Attachment::RollBackHeld()
     while (!ownTransactions_.empty()) ownTransactions_.back()->Orphan();
 }
 
-Firebird::ITransaction* Attachment::Transaction()
+Firebird::ITransaction* Attachment::StartedTransaction()
 {
-    // Every statement comes here first: rows held back are written before
-    // anything else runs, so every read sees them and errors keep their order.
-    faults_.Check();
-    if (!sending_ && !held_.Empty()) SendHeldRows();
     if (transaction_) return transaction_.get();
+    faults_.Check();
     XpbBuilder tpb(lib_, Firebird::IXpbBuilder::TPB);
-    if (kind_ == TransactionKind::Snapshot) {
+    const TransactionKind kind = owner_.Transactions();
+    if (kind == TransactionKind::Snapshot) {
         // Reads only, all of them at the moment the transaction starts.
         tpb.Tag(isc_tpb_read);
         tpb.Tag(isc_tpb_concurrency);
@@ -126,7 +100,7 @@ Firebird::ITransaction* Attachment::Transaction()
         tpb.Tag(isc_tpb_read_committed);
         tpb.Tag(isc_tpb_rec_version);
         tpb.Tag(isc_tpb_nowait);
-        if (kind_ == TransactionKind::AutoCommit) tpb.Tag(isc_tpb_autocommit);
+        if (kind == TransactionKind::AutoCommit) tpb.Tag(isc_tpb_autocommit);
     }
     Status st(lib_, &faults_);
     Firebird::ITransaction* tra = attachment_->startTransaction(&st, tpb.Length(), tpb.Buffer());
@@ -134,12 +108,12 @@ Firebird::ITransaction* Attachment::Transaction()
     return tra;
 }
 
-void Attachment::SetTransactionKind(TransactionKind kind, unsigned commitEvery)
+void Attachment::BeforeStatement()
 {
-    // Set first: a commit that fails has ended the transaction anyway.
-    kind_ = kind;
-    commitEvery_ = commitEvery;
-    Commit();
+    faults_.Check();
+    // The batch gives its rows up before it sends them, so the statements
+    // that send them find nothing held here.
+    if (!held_.Empty()) held_.Send(*this);
 }
 
 void Attachment::Commit()
@@ -147,45 +121,89 @@ void Attachment::Commit()
     // After a fault, what came before is not committed either: only the
     // rollback is left.
     faults_.Check();
-    writtenSinceCommit_ = 0;
     try {
-        SendHeldRows();
+        if (!held_.Empty()) held_.Send(*this);
     } catch (...) {
         // What was written before the failing row stays, as it would have
         // with a commit per row, unless the failure was a fault.
-        if (faults_.Tripped()) throw;
-        transaction_.Close({}, &faults_);
+        if (faults_.Tripped()) {
+            Rollback();
+            throw;
+        }
+        try {
+            Commit();  // nothing is held any more
+        } catch (...) {
+            // The row's error came first and is the one told; the rows
+            // before it are rolled back with the failed commit, and the
+            // tally no longer counts them.
+        }
         throw;
     }
-    transaction_.Close({}, &faults_);
-}
-
-void Attachment::Defer(const InsertBatch::Shape& shape, std::vector<InParam> row, std::size_t maxRows)
-{
-    faults_.Check();
-    if (!held_.Takes(*shape.single)) SendHeldRows();
-    held_.Add(shape, std::move(row), maxRows);
-    if (held_.Full()) SendHeldRows();
-}
-
-void Attachment::SendHeldRows()
-{
-    if (sending_ || held_.Empty()) return;
-    faults_.Check();
-    sending_ = true;
+    writtenSinceCommit_ = 0;
     try {
-        held_.Send(*this);
+        transaction_.Close({}, &faults_);
     } catch (...) {
-        sending_ = false;
+        // A failed commit leaves the transaction open on the server, with
+        // writes that will never be committed now.
+        Rollback();
         throw;
     }
-    sending_ = false;
+    Ended(true);
 }
 
-void Attachment::Wrote()
+void Attachment::Rollback() noexcept
 {
-    if (kind_ != TransactionKind::Group || commitEvery_ == 0) return;
-    if (++writtenSinceCommit_ >= commitEvery_) Commit();
+    held_.Drop();
+    writtenSinceCommit_ = 0;
+    // Dropped, a transaction rolls back.
+    transaction_.Drop();
+    Ended(false);
+}
+
+void Attachment::Ended(bool committed) noexcept
+{
+    written_ = false;
+    if (committed)
+        owner_.Tally().Committed();
+    else
+        owner_.Tally().Discarded();
+}
+
+void Attachment::Insert(const InsertBatch::Shape& shape, const std::vector<InParam>& row, const std::string& countAs,
+                        std::vector<Value>* returning)
+{
+    faults_.Check();
+    // Held only where nothing comes back for the row and a commit comes
+    // later anyway; embedded, where a block saves no round trip, one per
+    // statement unless asked otherwise.
+    const std::size_t perStatement = owner_.RowsPerStatementNow();
+    if (returning == nullptr && perStatement > 1 && owner_.Transactions() == TransactionKind::Group) {
+        if (!held_.Takes(*shape.single, countAs)) held_.Send(*this);
+        written_ = true;
+        held_.Add(shape, row, countAs, perStatement);
+        if (held_.Full()) held_.Send(*this);
+        Wrote({}, WriteKind::Added, 0);
+        return;
+    }
+    shape.single->Execute(row, returning);
+    Wrote(countAs, WriteKind::Added, 1);
+}
+
+void Attachment::Written(const std::string& countAs, WriteKind kind, unsigned long long rows)
+{
+    if (countAs.empty()) return;
+    owner_.Tally().Note(countAs, kind, rows);
+    // In auto-commit the statement is committed as it completes.
+    if (owner_.Transactions() == TransactionKind::AutoCommit) owner_.Tally().Committed();
+}
+
+void Attachment::Wrote(const std::string& countAs, WriteKind kind, unsigned long long rows)
+{
+    Written(countAs, kind, rows);
+    if (owner_.Transactions() != TransactionKind::Group) return;
+    written_ = true;
+    const unsigned every = owner_.CommitEvery();
+    if (every != 0 && ++writtenSinceCommit_ >= every) Commit();
 }
 
 std::shared_ptr<PreparedStatement> Attachment::Prepare(const std::string& text)
@@ -194,7 +212,8 @@ std::shared_ptr<PreparedStatement> Attachment::Prepare(const std::string& text)
         statements_.splice(statements_.begin(), statements_, it->second);
         return it->second->second;
     }
-    auto prepared = std::make_shared<PreparedStatement>(*this, text, dialect_);
+    faults_.Check();  // after a fault no prepare reaches the engine
+    auto prepared = std::make_shared<PreparedStatement>(*this, text, owner_.SqlDialect);
     statements_.emplace_front(text, prepared);
     byText_.emplace(statements_.front().first, statements_.begin());
     if (statements_.size() > MaxCachedStatements) {

@@ -1,8 +1,17 @@
 #pragma once
 // The live side of a Connection: the attachment, its one transaction of the
-// kind the connection asks for (started at first use) and the prepared
-// statements, reused by statement text because Firebird 3 keeps no statement
-// cache of its own.
+// kind the connection asks for (started at first use), the rows a group
+// holds back, and the prepared statements, reused by statement text because
+// Firebird 3 keeps no statement cache of its own.
+//
+// Two rules hold everything together:
+// - A transaction rolls back unless it is committed: by Commit, by Close, or
+//   by the auto-commit the connection asks for. Nothing commits on its way
+//   out.
+// - Rows held back go to the server before any other statement of this
+//   attachment binds, runs or changes the schema, and before a commit. Each
+//   place that is about to do one of those calls BeforeStatement first; no
+//   getter sends anything.
 #include <list>
 #include <memory>
 #include <string>
@@ -12,6 +21,7 @@
 #include "db/ClientLibrary.h"
 #include "db/FbHandles.h"
 #include "db/InsertBatch.h"
+#include "db/WriteTally.h"
 
 namespace db {
 
@@ -20,17 +30,18 @@ class FaultLatch;
 class HeldTransaction;
 class PreparedStatement;
 struct ConnectionCounters;
-enum class TransactionKind;
 
 class Attachment {
 public:
-    explicit Attachment(Connection& settings);  // attaches, or raises
-    // Commits and detaches quietly; after a fault, rolls back instead.
+    explicit Attachment(Connection& owner);  // attaches, or raises
+    // Rolls back what was not committed, lets the locks go and detaches,
+    // quietly: a destructor cannot report.
     ~Attachment();
     Attachment(const Attachment&) = delete;
     Attachment& operator=(const Attachment&) = delete;
 
-    // Commits and detaches, reporting a failure. After a fault: Abandon.
+    // Commits, then lets the locks go and detaches, reporting a failure.
+    // After a fault: Abandon.
     void Close();
     // Rolls back every transaction, sends nothing held and detaches,
     // quietly: all that may still reach a database after a fault.
@@ -42,23 +53,37 @@ public:
 
     const ClientLibrary& Lib() const { return lib_; }
     Firebird::IAttachment* Raw() const { return attachment_.get(); }
-    Firebird::ITransaction* Transaction();
+    // The transaction statements run in: the one open, or a new one of the
+    // kind the connection asks for. Sends nothing.
+    Firebird::ITransaction* StartedTransaction();
 
-    // Ends the current transaction with a commit; the next statement starts
-    // one of the given kind.
-    void SetTransactionKind(TransactionKind kind, unsigned commitEvery);
-    TransactionKind Kind() const { return kind_; }
-    // Commits the current transaction, reporting a failure; the next
-    // statement starts another.
+    // Sends the rows held back, raising the first one's error that fails.
+    // Called before any statement binds or runs, and before a schema change.
+    void BeforeStatement();
+
+    // Sends what is held, then commits the transaction; the next statement
+    // starts another. When a held row fails (not a fault), the rows before
+    // it are committed and its error raised. When the commit fails, the
+    // transaction is rolled back and the error raised.
     void Commit();
-    // After each statement that wrote: a group commits every commitEvery of them.
-    void Wrote();
+    // Forgets what is held and rolls the transaction back, quietly.
+    void Rollback() noexcept;
+    // Whether the transaction holds writes not committed yet, sent or held.
+    bool Uncommitted() const { return written_; }
 
-    // A row for a table's INSERT, sent with others of the same table before
-    // any other statement of this attachment runs, before a commit, or when
-    // the batch is full. Its error, if any, is raised there.
-    void Defer(const InsertBatch::Shape& shape, std::vector<InParam> row, std::size_t maxRows);
-    void SendHeldRows();
+    // A row of a table's INSERT. In a group without anything to read back it
+    // may be held and sent with others of the same table (see InsertBatch);
+    // its error, if any, is then raised where they are sent. Otherwise it is
+    // written now; returning, when given, receives what the statement
+    // returns. Counted under countAs once written, when countAs is not empty.
+    void Insert(const InsertBatch::Shape& shape, const std::vector<InParam>& row, const std::string& countAs,
+                std::vector<Value>* returning);
+    // A statement that wrote has run: its rows are counted under countAs
+    // (when not empty), and a group commits every so many such statements.
+    void Wrote(const std::string& countAs, WriteKind kind, unsigned long long rows);
+    // Rows the server has written, counted under countAs (when not empty):
+    // at once in auto-commit, at the commit in a group.
+    void Written(const std::string& countAs, WriteKind kind, unsigned long long rows);
 
     // The statement prepared for this UTF-8 text (markers :ParN or "?"),
     // prepared now when it is not cached. Holders other than the cache keep
@@ -69,7 +94,7 @@ public:
     void ForgetStatements();
     std::size_t CachedStatements() const { return statements_.size(); }
 
-    ConnectionCounters& Counters() { return counters_; }
+    ConnectionCounters& Counters();
 
     // Transactions of their own on this attachment (named locks): rolled
     // back before it detaches, which the server refuses while one is open.
@@ -78,18 +103,17 @@ public:
 
 private:
     void RollBackHeld();
+    // The transaction ended with a commit (true) or without one.
+    void Ended(bool committed) noexcept;
 
     using Lru = std::list<std::pair<std::string, std::shared_ptr<PreparedStatement>>>;
 
+    Connection& owner_;  // the settings, the transaction kind, the counters and the tally
     const ClientLibrary& lib_;
     FaultLatch& faults_;
-    ConnectionCounters& counters_;
-    int dialect_;
-    TransactionKind kind_;
-    unsigned commitEvery_ = 0;  // 0: only when told
     unsigned writtenSinceCommit_ = 0;
+    bool written_ = false;  // since the transaction began, held rows included
     InsertBatch held_;
-    bool sending_ = false;
     Owned<Firebird::IAttachment> attachment_;
     Owned<Firebird::ITransaction> transaction_;
     std::vector<HeldTransaction*> ownTransactions_;

@@ -1,5 +1,7 @@
 #include "db/Connection.h"
 
+#include <stdexcept>
+
 #include "base/Error.h"
 #include "base/Text.h"
 
@@ -12,7 +14,7 @@ Connection::Connection() = default;
 
 Connection::~Connection()
 {
-    // live_ commits (or, after a fault, rolls back) and detaches quietly: a
+    // live_ rolls back what was not committed and detaches quietly: a
     // destructor cannot report.
 }
 
@@ -53,9 +55,16 @@ std::size_t Connection::RowsPerStatementNow() const
 
 void Connection::SetTransactionKind(TransactionKind kind, unsigned commitEvery)
 {
+    if (live_) {
+        // Ending a group here would commit or lose its writes behind the
+        // caller's back; the caller says which.
+        if (live_->Uncommitted())
+            throw std::logic_error("the group has writes that were neither committed nor rolled back");
+        // Auto-commit and snapshot transactions hold nothing to keep.
+        live_->Rollback();
+    }
     kind_ = kind;
     commitEvery_ = commitEvery;
-    if (live_) live_->SetTransactionKind(kind, commitEvery);
 }
 
 void Connection::Commit()
@@ -63,10 +72,17 @@ void Connection::Commit()
     if (live_ && kind_ != TransactionKind::AutoCommit) live_->Commit();
 }
 
-void Connection::Wrote()
+void Connection::SendHeldRows()
 {
-    if (live_) live_->Wrote();
+    if (live_) live_->BeforeStatement();
 }
+
+void Connection::Rollback()
+{
+    if (live_) live_->Rollback();
+}
+
+bool Connection::Uncommitted() const { return live_ && live_->Uncommitted(); }
 
 Attachment& Connection::Live()
 {

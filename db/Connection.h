@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/FaultLatch.h"
+#include "db/WriteTally.h"
 
 namespace db {
 
@@ -17,6 +18,7 @@ class Attachment;  // the live attachment, transaction and statement cache
 // benchmarks and tests: reuse shows as few prepares over many executions.
 struct ConnectionCounters {
     unsigned long long prepares = 0;        // statements prepared by the server
+    unsigned long long refusedPrepares = 0; // statements the server would not prepare
     unsigned long long executions = 0;      // executions and cursor opens
     unsigned long long statementTexts = 0;  // statement texts a dataset built to write rows
 };
@@ -56,7 +58,8 @@ struct ConnectionSettings {
 class Connection : public ConnectionSettings {
 public:
     Connection();
-    ~Connection();  // disconnects: commits, or after a fault rolls back
+    // Disconnects quietly: what was not committed is rolled back.
+    ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -65,7 +68,8 @@ public:
     std::string Locator() const;
 
     void Connect();     // no effect when connected; after a fault raises it again
-    // Commits; after a fault rolls back, quietly. No effect when not connected.
+    // Commits and detaches, reporting a failure; after a fault rolls back,
+    // quietly. No effect when not connected.
     void Disconnect();
     bool Connected() const;
 
@@ -81,18 +85,33 @@ public:
     // case is looked up in upper case. Unknown table: empty list.
     std::vector<std::string> GetColumnNames(const std::string& tableName);
 
-    // Commits what the current transaction holds, then lets the following
-    // statements run in a transaction of this kind; a group also commits
-    // after every commitEvery statements that wrote (0: only on Commit).
-    // Lasts across a reconnect.
+    // The kind of transaction the following statements run in; a group
+    // also commits after every commitEvery statements that wrote (0: only
+    // on Commit). The current transaction ends first (it holds nothing
+    // uncommitted: a group with writes must be committed or rolled back
+    // before, or this raises). Lasts across a reconnect.
     void SetTransactionKind(TransactionKind kind, unsigned commitEvery = 0);
     TransactionKind Transactions() const { return kind_; }
     unsigned CommitEvery() const { return commitEvery_; }
-    // Makes a group's writes visible to other readers, reporting a failure;
-    // the group goes on. No effect in auto-commit or when not connected.
+    // Makes a group's writes lasting and visible to other readers, reporting
+    // a failure; the group goes on. No effect in auto-commit or when not
+    // connected. When a row held back fails, the rows before it are
+    // committed and its error raised.
     void Commit();
-    // For the dataset layer, after a statement that wrote.
-    void Wrote();
+    // Sends the rows a group holds back. When one fails (not a fault), the
+    // rows before it stay in the group, uncommitted, and its error is
+    // raised. No effect when nothing is held.
+    void SendHeldRows();
+    // Forgets a group's writes since its last commit. No effect when not
+    // connected.
+    void Rollback();
+    // Whether a group holds writes since its last commit.
+    bool Uncommitted() const;
+
+    // What this connection's committed writes left, per table; by default a
+    // tally of its own.
+    void CountWritesIn(WriteTally& tally) { tally_ = &tally; }
+    WriteTally& Tally() { return *tally_; }
 
     // For the dataset layer: connects when needed.
     Attachment& Live();
@@ -102,10 +121,12 @@ public:
 
 private:
     FaultLatch faults_;  // before live_, which refers to it
-    std::unique_ptr<Attachment> live_;
+    WriteTally ownTally_;
+    WriteTally* tally_ = &ownTally_;
     ConnectionCounters counters_;
     TransactionKind kind_ = TransactionKind::AutoCommit;
     unsigned commitEvery_ = 0;
+    std::unique_ptr<Attachment> live_;  // last: it refers to the members above
 };
 
 }  // namespace db

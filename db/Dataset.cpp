@@ -422,18 +422,18 @@ void Dataset::Edit()
     d.state = DatasetState::Edit;
 }
 
-void Dataset::Post()
+void Dataset::Post(const std::string& countAs)
 {
     CheckActive();
-    if (impl_->state == DatasetState::Insert) PostInsert();
-    else if (impl_->state == DatasetState::Edit) PostEdit();
+    if (impl_->state == DatasetState::Insert) PostInsert(countAs);
+    else if (impl_->state == DatasetState::Edit) PostEdit(countAs);
 }
 
-void Dataset::PostInsert()
+void Dataset::PostInsert(const std::string& countAs)
 {
     Impl& d = *impl_;
     std::vector<Value> values = d.editing;
-    d.writer.Insert(connection_, values);
+    d.writer.Insert(connection_, values, countAs);
     for (std::size_t c = 0; c < d.columns.size(); ++c) {
         // What a new read would give: fixed-length text without its padding.
         if (d.columns[c].type != ColumnType::Char) continue;
@@ -455,7 +455,7 @@ bool Dataset::Modified() const
     return !d.ChangedColumns().empty();
 }
 
-void Dataset::PostEdit()
+void Dataset::PostEdit(const std::string& countAs)
 {
     Impl& d = *impl_;
     const std::vector<std::size_t> changed = d.ChangedColumns();
@@ -465,7 +465,7 @@ void Dataset::PostEdit()
         d.state = DatasetState::Browse;
         return;
     }
-    const unsigned long long affected = d.writer.Update(connection_, d.editing, d.original, changed);
+    const unsigned long long affected = d.writer.Update(connection_, d.editing, d.original, changed, countAs);
     if (affected != 1)
         throw base::Error(std::to_string(affected) + " record(s) updated. Only one record should have been updated.");
 

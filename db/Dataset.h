@@ -58,8 +58,10 @@ public:
     void Edit();
     // One INSERT or one UPDATE. In a group an INSERT may be held back and
     // sent with the next rows; an error of that row is raised then, by the
-    // next statement of the connection or the commit.
-    void Post();
+    // next statement of the connection or the commit. The row is counted in
+    // the connection's tally under countAs, when that is not empty, once
+    // the server has written it; in a group, once the group commits.
+    void Post(const std::string& countAs = {});
     void Cancel();
     // Whether posting now would write: always while inserting; while
     // editing, when a column that posts write has a value other than the
@@ -103,8 +105,8 @@ private:
     ColumnType TypeOf(const Field& field) const;
     int SizeOf(const Field& field) const;
     void Store(const Field& field, Value value);
-    void PostInsert();
-    void PostEdit();
+    void PostInsert(const std::string& countAs);
+    void PostEdit(const std::string& countAs);
     // Open up to the fetch, which sink then does; streaming: one row held at a time.
     void OpenWith(bool streaming, const std::function<void()>* row);
 };

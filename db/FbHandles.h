@@ -95,8 +95,14 @@ template <class S> void Finish(Firebird::ITransaction* p, S* s) { p->commit(s); 
 template <class S> void Finish(Firebird::IAttachment* p, S* s) { p->detach(s); }
 template <class S> void Finish(Firebird::IService* p, S* s) { p->detach(s); }
 
+// What dropping an object runs: its closing call, but for a transaction,
+// which is rolled back unless someone committed it.
+template <class T, class S> void Abandon(T* p, S* s) { Finish(p, s); }
+template <class S> void Abandon(Firebird::ITransaction* p, S* s) { p->rollback(s); }
+
 // An interface with a closing call of its own (free, close, commit, detach).
-// Dropping it quietly runs that call; Close() runs it and reports a failure.
+// Close() runs that call and reports a failure. Dropping it runs it quietly,
+// except that a transaction dropped is rolled back: only Close commits.
 template <class T>
 class Owned {
 public:
@@ -141,7 +147,7 @@ public:
     {
         if (!p_) return;
         QuietStatus st(*lib_);
-        Finish(p_, &st);
+        Abandon(p_, &st);
         if (st.Failed()) p_->release();
         p_ = nullptr;
     }

@@ -14,7 +14,9 @@ HeldTransaction::HeldTransaction(Attachment& attachment) : attachment_(&attachme
 {
     static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                         isc_tpb_rec_version, isc_tpb_nowait};
-    attachment_->Faults().Check();
+    // Rows the connection's own transaction holds back go first: what
+    // this one does (a lock, a schema change) must not overtake them.
+    attachment_->BeforeStatement();
     Status st(attachment_->Lib(), &attachment_->Faults());
     transaction_ = attachment_->Raw()->startTransaction(&st, sizeof tpb, tpb);
     attachment_->Adopt(this);
@@ -32,7 +34,7 @@ void HeldTransaction::Orphan()
 void HeldTransaction::Execute(const std::string& utf8Text, unsigned sqlDialect)
 {
     if (!attachment_) throw base::Error("A transação terminou com a conexão");
-    attachment_->Faults().Check();
+    attachment_->BeforeStatement();
     Status st(attachment_->Lib(), utf8Text, &attachment_->Faults());
     attachment_->Raw()->execute(&st, transaction_, 0, Utf8ToLatin1(utf8Text).c_str(), sqlDialect, nullptr, nullptr,
                                nullptr, nullptr);

@@ -20,10 +20,11 @@ constexpr std::size_t MaxParameters = 128;
 
 }  // namespace
 
-void InsertBatch::Add(const Shape& shape, std::vector<InParam> row, std::size_t maxRows)
+void InsertBatch::Add(const Shape& shape, std::vector<InParam> row, const std::string& countAs, std::size_t maxRows)
 {
     if (rows_.empty()) {
         shape_ = shape;
+        countAs_ = countAs;
         const std::size_t fit =
             std::clamp<std::size_t>(MaxParameters / std::max<std::size_t>(1, shape.fields.size()), 1,
                                     std::clamp<std::size_t>(maxRows, 1, MaxRows));
@@ -37,6 +38,7 @@ void InsertBatch::Drop()
 {
     rows_.clear();
     shape_ = Shape{};
+    countAs_.clear();
 }
 
 std::string InsertBatch::BlockText(const Shape& shape, std::size_t rows)
@@ -64,6 +66,7 @@ std::string InsertBatch::BlockText(const Shape& shape, std::size_t rows)
 void InsertBatch::Send(Attachment& attachment)
 {
     const Shape shape = std::move(shape_);
+    const std::string countAs = std::move(countAs_);
     const std::vector<std::vector<InParam>> rows = std::move(rows_);
     Drop();
     // Blocks of 8, 4, 2 rows: every block size is a statement the
@@ -73,21 +76,42 @@ void InsertBatch::Send(Attachment& attachment)
         std::size_t count = 1;
         while (count * 2 <= rows.size() - next) count *= 2;
         if (count > 1) {
-            std::vector<InParam> all;
-            all.reserve(count * shape.fields.size());
-            for (std::size_t r = next; r < next + count; ++r) all.insert(all.end(), rows[r].begin(), rows[r].end());
-            try {
-                attachment.Prepare(BlockText(shape, count))->Execute(all);
-                next += count;
-                continue;
-            } catch (const base::Error&) {
-                // After a fault nothing more goes; otherwise this block's
-                // rows one by one, below.
-                if (attachment.Faults().Tripped()) throw;
+            if (std::shared_ptr<PreparedStatement> block = PrepareBlock(attachment, shape, count)) {
+                std::vector<InParam> all;
+                all.reserve(count * shape.fields.size());
+                for (std::size_t r = next; r < next + count; ++r)
+                    all.insert(all.end(), rows[r].begin(), rows[r].end());
+                try {
+                    block->Execute(all);
+                    attachment.Written(countAs, WriteKind::Added, count);
+                    next += count;
+                    continue;
+                } catch (const base::Error&) {
+                    // After a fault nothing more goes; otherwise this block's
+                    // rows one by one, below.
+                    if (attachment.Faults().Tripped()) throw;
+                }
             }
         }
-        for (std::size_t r = next; r < next + count; ++r) shape.single->Execute(rows[r]);
+        for (std::size_t r = next; r < next + count; ++r) {
+            shape.single->Execute(rows[r]);
+            attachment.Written(countAs, WriteKind::Added, 1);
+        }
         next += count;
+    }
+}
+
+std::shared_ptr<PreparedStatement> InsertBatch::PrepareBlock(Attachment& attachment, const Shape& shape,
+                                                             std::size_t rows)
+{
+    std::string text = BlockText(shape, rows);
+    if (unpreparable_.count(text)) return nullptr;
+    try {
+        return attachment.Prepare(text);
+    } catch (const base::Error&) {
+        if (attachment.Faults().Tripped()) throw;
+        unpreparable_.insert(std::move(text));
+        return nullptr;
     }
 }
 

@@ -16,7 +16,7 @@ std::string ReadBlob(Attachment& att, ISC_QUAD id, std::string_view text)
 {
     const ClientLibrary& lib = att.Lib();
     Status st(lib, text, &att.Faults());
-    Owned<Firebird::IBlob> blob(lib, att.Raw()->openBlob(&st, att.Transaction(), &id, 0, nullptr));
+    Owned<Firebird::IBlob> blob(lib, att.Raw()->openBlob(&st, att.StartedTransaction(), &id, 0, nullptr));
     std::string data;
     char chunk[16384];
     for (;;) {
@@ -118,13 +118,18 @@ void PreparedStatement::PrepareOnServer()
 {
     const ClientLibrary& lib = att_.Lib();
     Status st(lib, text_, &att_.Faults());
-    Firebird::ITransaction* tra = att_.Transaction();
+    Firebird::ITransaction* tra = att_.StartedTransaction();
     try {
-        PrepareText(st, tra);
-    } catch (const DatabaseError& e) {
-        // A server that knows no SET BIND is no Firebird 4: its error stands.
-        if (!e.Names(isc_dsql_datatype_err) || !BindNewTypes()) throw;
-        PrepareWithNewTypes();
+        try {
+            PrepareText(st, tra);
+        } catch (const DatabaseError& e) {
+            // A server that knows no SET BIND is no Firebird 4: its error stands.
+            if (!e.Names(isc_dsql_datatype_err) || !BindNewTypes()) throw;
+            PrepareWithNewTypes();
+        }
+    } catch (...) {
+        ++att_.Counters().refusedPrepares;
+        throw;
     }
     ++att_.Counters().prepares;
 
@@ -159,7 +164,7 @@ bool PreparedStatement::BindNewTypes()
     Status st(lib, text_, &att_.Faults());
     try {
         for (const char* bind : {"SET BIND OF INT128 TO LEGACY", "SET BIND OF DECFLOAT TO LEGACY"})
-            att_.Raw()->execute(&st, att_.Transaction(), 0, bind, static_cast<unsigned>(dialect_), nullptr, nullptr,
+            att_.Raw()->execute(&st, att_.StartedTransaction(), 0, bind, static_cast<unsigned>(dialect_), nullptr, nullptr,
                                 nullptr, nullptr);
     } catch (const DatabaseError&) {
         return false;
@@ -171,7 +176,7 @@ void PreparedStatement::PrepareWithNewTypes()
 {
     const ClientLibrary& lib = att_.Lib();
     Status st(lib, text_, &att_.Faults());
-    Firebird::ITransaction* tra = att_.Transaction();
+    Firebird::ITransaction* tra = att_.StartedTransaction();
     try {
         PrepareText(st, tra);
         return;
@@ -211,7 +216,7 @@ Firebird::IResultSet* PreparedStatement::OpenCursor(Status& st, const std::vecto
     if (forgotten_) PrepareAgain();
     input_.Bind(att_.Lib(), params, text_);
     try {
-        return statement_->openCursor(&st, att_.Transaction(), input_.Meta(), input_.Data(), output_.get(), 0);
+        return statement_->openCursor(&st, att_.StartedTransaction(), input_.Meta(), input_.Data(), output_.get(), 0);
     } catch (const DatabaseError& e) {
         if (!e.Names(isc_dsql_cursor_open_err)) throw;
     }
@@ -222,18 +227,21 @@ Firebird::IResultSet* PreparedStatement::OpenCursor(Status& st, const std::vecto
     Forget();
     PrepareAgain();
     input_.Bind(att_.Lib(), params, text_);
-    return statement_->openCursor(&st, att_.Transaction(), input_.Meta(), input_.Data(), output_.get(), 0);
+    return statement_->openCursor(&st, att_.StartedTransaction(), input_.Meta(), input_.Data(), output_.get(), 0);
 }
 
 unsigned long long PreparedStatement::Execute(const std::vector<InParam>& params, std::vector<Value>* returning)
 {
+    // Before this statement's input is bound: a row held back may be sent
+    // by this very statement.
+    att_.BeforeStatement();
     if (forgotten_) PrepareAgain();
     const ClientLibrary& lib = att_.Lib();
     Status st(lib, text_, &att_.Faults());
     input_.Bind(lib, params, text_);
     const bool hasOutput = !columns_.empty();
     ++att_.Counters().executions;
-    statement_->execute(&st, att_.Transaction(), input_.Meta(), input_.Data(), hasOutput ? output_.get() : nullptr,
+    statement_->execute(&st, att_.StartedTransaction(), input_.Meta(), input_.Data(), hasOutput ? output_.get() : nullptr,
                         hasOutput ? outBuffer_.data() : nullptr);
     const unsigned long long affected = statement_->getAffectedRecords(&st);
     if (returning && hasOutput) *returning = DecodeAll(outBuffer_.data());
@@ -243,6 +251,7 @@ unsigned long long PreparedStatement::Execute(const std::vector<InParam>& params
 void PreparedStatement::FetchAll(const std::vector<InParam>& params,
                                  const std::function<void(const unsigned char*)>& sink)
 {
+    att_.BeforeStatement();  // every read sees the rows posted before it
     const ClientLibrary& lib = att_.Lib();
     Status st(lib, text_, &att_.Faults());
     ++att_.Counters().executions;

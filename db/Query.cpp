@@ -1,5 +1,7 @@
 #include "db/Query.h"
 
+#include "db/Attachment.h"
+
 #include "db/Execution.h"
 #include "db/ParameterList.h"
 
@@ -50,10 +52,11 @@ std::vector<InParam> Query::SelectParameters(const std::vector<int>& markerParam
     return params_->InMarkerOrder(markerParameter);
 }
 
-unsigned long long Query::ExecSql()
+unsigned long long Query::ExecSql(const std::string& countAs, WriteKind kind)
 {
-    const unsigned long long rows = RunStatement(GetConnection().Live(), text_, *params_);
-    GetConnection().Wrote();
+    Attachment& live = GetConnection().Live();
+    const unsigned long long rows = RunStatement(live, text_, *params_);
+    live.Wrote(countAs, kind, rows);
     return rows;
 }
 

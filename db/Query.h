@@ -30,8 +30,9 @@ public:
     void ParamAsDateTime(int index, const base::DateTime& value);
 
     // A statement without rows; connects when needed. Returns the number of
-    // rows it touched.
-    unsigned long long ExecSql();
+    // rows it touched, which the connection's tally counts under countAs as
+    // kind when countAs is not empty (in a group, once the group commits).
+    unsigned long long ExecSql(const std::string& countAs = {}, WriteKind kind = WriteKind::Deleted);
 
 protected:
     const std::string& SelectText() const override { return text_; }

@@ -54,12 +54,12 @@ std::shared_ptr<PreparedStatement> RowWriter::Use(Connection& connection, Cached
     return prepared;
 }
 
-void RowWriter::Insert(Connection& connection, std::vector<Value>& row)
+void RowWriter::Insert(Connection& connection, std::vector<Value>& row, const std::string& countAs)
 {
     if (!CanWrite()) throw base::Error("Este conjunto de dados não pode ser gravado: suas colunas não vêm de uma tabela");
     const std::vector<ColumnInfo>& columns = *columns_;
     if (insert_.text.empty()) {
-        batchShape_ = InsertBatch::Shape{};
+        insertShape_ = InsertBatch::Shape{};
         std::string names, marks;
         for (std::size_t c = 0; c < columns.size(); ++c) {
             if (!Writable(c) || readOnly_[c]) continue;
@@ -69,9 +69,9 @@ void RowWriter::Insert(Connection& connection, std::vector<Value>& row)
             }
             names += Quoted(columns[c].field);
             marks += "?";
-            batchShape_.fields.push_back(Quoted(columns[c].field));
+            insertShape_.fields.push_back(Quoted(columns[c].field));
         }
-        batchShape_.relation = Quoted(relation_);
+        insertShape_.relation = Quoted(relation_);
         insert_.text = "INSERT INTO " + Quoted(relation_) + " (" + names + ") VALUES (" + marks + ")";
         if (FetchesKey()) insert_.text += " RETURNING " + Quoted(columns[static_cast<std::size_t>(key_)].field);
         ++connection.MutableCounters().statementTexts;
@@ -79,24 +79,21 @@ void RowWriter::Insert(Connection& connection, std::vector<Value>& row)
     params_.clear();
     for (std::size_t c = 0; c < columns.size(); ++c)
         if (Writable(c) && !readOnly_[c]) params_.push_back(InParam{row[c], columns[c].type});
-    const std::size_t batchRows = connection.RowsPerStatementNow();
-    if (!FetchesKey() && batchRows > 1 && connection.Transactions() == TransactionKind::Group) {
-        // Nothing comes back from the server for this row, and the group
-        // commits later anyway: it may wait to travel with the next ones.
-        batchShape_.single = Use(connection, insert_);
-        connection.Live().Defer(batchShape_, params_, batchRows);
-        batchShape_.single.reset();
-        connection.Wrote();
-        return;
-    }
+    insertShape_.single = Use(connection, insert_);
     std::vector<Value> returned;
-    Use(connection, insert_)->Execute(params_, FetchesKey() ? &returned : nullptr);
-    connection.Wrote();
+    try {
+        connection.Live().Insert(insertShape_, params_, countAs, FetchesKey() ? &returned : nullptr);
+    } catch (...) {
+        insertShape_.single.reset();
+        throw;
+    }
+    insertShape_.single.reset();
     if (FetchesKey() && !returned.empty()) row[static_cast<std::size_t>(key_)] = std::move(returned[0]);
 }
 
 unsigned long long RowWriter::Update(Connection& connection, const std::vector<Value>& row,
-                                     const std::vector<Value>& original, const std::vector<std::size_t>& changed)
+                                     const std::vector<Value>& original, const std::vector<std::size_t>& changed,
+                                     const std::string& countAs)
 {
     if (!CanWrite()) throw base::Error("Este conjunto de dados não pode ser gravado: suas colunas não vêm de uma tabela");
     const std::vector<ColumnInfo>& columns = *columns_;
@@ -126,7 +123,7 @@ unsigned long long RowWriter::Update(Connection& connection, const std::vector<V
     for (std::size_t c : where_)
         if (!IsNull(original[c])) params_.push_back(InParam{original[c], columns[c].type});
     const unsigned long long affected = Use(connection, cached)->Execute(params_);
-    connection.Wrote();
+    connection.Live().Wrote(countAs, WriteKind::Changed, affected);
     return affected;
 }
 

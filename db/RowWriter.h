@@ -27,14 +27,16 @@ public:
     bool Writable(std::size_t column) const;
 
     // One INSERT naming every writable column; the key comes back into row.
-    // In a group, a row whose key does not come back may be held by the
-    // attachment and sent with the next ones (see InsertBatch).
-    void Insert(Connection& connection, std::vector<Value>& row);
+    // The attachment may hold a row whose key does not come back and send
+    // it with the next ones (see Attachment::Insert). Counted under countAs
+    // once written, when countAs is not empty.
+    void Insert(Connection& connection, std::vector<Value>& row, const std::string& countAs);
     // One UPDATE of the changed columns, finding the row by its key where
     // the dataset has one, otherwise by every value as read. Returns the
-    // rows it touched.
+    // rows it touched, counted under countAs as changed.
     unsigned long long Update(Connection& connection, const std::vector<Value>& row,
-                              const std::vector<Value>& original, const std::vector<std::size_t>& changed);
+                              const std::vector<Value>& original, const std::vector<std::size_t>& changed,
+                              const std::string& countAs);
 
 private:
     struct Cached {
@@ -51,7 +53,7 @@ private:
     int key_ = -1;
     std::vector<std::size_t> where_;  // the columns an UPDATE searches by
     Cached insert_;
-    InsertBatch::Shape batchShape_;  // the INSERT's table and columns; its statement only while handed over
+    InsertBatch::Shape insertShape_;  // the INSERT's table and columns; its statement only while handed over
     std::unordered_map<std::string, Cached> updates_;  // by shape
     std::vector<InParam> params_;     // scratch
 };

@@ -1,33 +1,31 @@
 #pragma once
-// The rows a run added, changed and deleted, per table of the working database, for
-// the run log. Counted where the rows are posted, by whoever posts them.
+// The rows a run added, changed and deleted, per table of the working
+// database, for the run log: what committed transactions left, counted by
+// the connection as the server wrote the rows (see db/WriteTally.h).
 #include <string>
 #include <vector>
 
+#include "db/WriteTally.h"
+
 namespace db {
 class Dataset;
-}
+class Query;
+}  // namespace db
 
 namespace generation {
 
-struct TableRows {
-    std::string table;  // base name, without the seller code
-    int added = 0;
-    int changed = 0;
-    long long deleted = 0;
-};
+using TableRows = db::TableWrites;  // table is the base name, without the seller code
 
-// Tables in the order the run first wrote them.
+// Tables in the order the run first committed writes to them.
 const std::vector<TableRows>& RowsWritten();
 void ClearRowsWritten();
 
-// Posts the dataset's pending row, then counts it for table: an insert as
-// added, an edit that changed a value as changed. A post that fails counts
-// nothing.
+// Posts the dataset's pending row, counted for table: an insert as added,
+// an edit that sent an UPDATE as changed; once committed.
 void PostRow(db::Dataset& dataset, const std::string& table);
 
-// Counts rows a statement deleted from table; a table that lost none is not
-// listed for it.
-void CountDeleted(const std::string& table, unsigned long long rows);
+// Runs the query's DELETE; the rows it removed are counted for table, once
+// committed. Returns them.
+unsigned long long ExecDelete(db::Query& query, const std::string& table);
 
 }  // namespace generation

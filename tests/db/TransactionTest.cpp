@@ -20,6 +20,10 @@ INSERT INTO U VALUES (7, 'a');
 
 class Transactions : public DbFixture {
 public:
+    // For the cases' functions, which take the fixture as an argument.
+    using DbFixture::Configure;
+    using DbFixture::connection;
+
     // Embedded, rows would go one per statement; these tests want them held.
     void SetUp() override
     {
@@ -70,7 +74,7 @@ TEST_F(Transactions, AGroupIsSeenByItsOwnReadsAtOnceAndByOthersOnlyWhenCommitted
     EXPECT_EQ(Committed(), "1;2;100;");
     InsertRow(q, 3);
     EXPECT_EQ(Committed(), "1;2;100;");
-    group.End();
+    group.Commit();
     EXPECT_EQ(Committed(), "1;2;3;100;");
     // Back in auto-commit: each row shows as it is posted.
     InsertRow(q, 4);
@@ -90,10 +94,94 @@ TEST_F(Transactions, AGroupCommitsEverySoManyWrittenRows)
     q.FieldByName("N").SetAsString("new");
     q.Post();  // an update counts as a written row too
     EXPECT_EQ(Committed(), "1;2;3;100;");
+    {
+        db::TransactionScope inner(connection, db::TransactionKind::Snapshot);
+        EXPECT_EQ(connection.Transactions(), db::TransactionKind::Snapshot);
+    }
+    // The inner scope gave back the group it found, commit interval and all.
+    EXPECT_EQ(connection.Transactions(), db::TransactionKind::Group);
+    EXPECT_EQ(connection.CommitEvery(), 2u);
     db::Query del(connection);
     del.SetStatement({"DELETE FROM T WHERE K = 1"});
     del.ExecSql();
     EXPECT_EQ(Committed(), "1;2;3;100;");
+}
+
+// A transaction keeps what it wrote only when it is committed, whichever way
+// its holder goes.
+TEST_F(Transactions, WhatIsNotCommittedIsRolledBack)
+{
+    struct Case {
+        const char* name;
+        const char* committed;  // T's keys as a reader sees them afterwards
+        std::function<void(Transactions&)> run;
+    };
+    const Case cases[] = {
+        {"a scope left without a commit", "1;100;",
+         [](Transactions& t) {
+             db::Query q(t.connection);
+             t.InsertRow(q, 1);
+             db::TransactionScope group(t.connection, db::TransactionKind::Group);
+             t.InsertRow(q, 2);
+             t.InsertRow(q, 3);
+         }},
+        {"a scope left by an error without a commit", "100;",
+         [](Transactions& t) {
+             try {
+                 db::TransactionScope group(t.connection, db::TransactionKind::Group);
+                 db::Query q(t.connection);
+                 t.InsertRow(q, 1);
+                 throw base::Error("boom");
+             } catch (const base::Error&) {
+             }
+         }},
+        {"a connection destroyed in a group", "100;",
+         [](Transactions& t) {
+             db::Connection own;
+             t.Configure(own);
+             own.SetTransactionKind(db::TransactionKind::Group);
+             db::Query q(own);
+             t.InsertRow(q, 1);
+         }},
+        {"a connection disconnected in a group", "1;100;",
+         [](Transactions& t) {
+             db::Connection own;
+             t.Configure(own);
+             own.SetTransactionKind(db::TransactionKind::Group);
+             db::Query q(own);
+             t.InsertRow(q, 1);
+             own.Disconnect();
+         }},
+        {"a rollback, then a commit", "2;100;",
+         [](Transactions& t) {
+             db::TransactionScope group(t.connection, db::TransactionKind::Group);
+             db::Query q(t.connection);
+             t.InsertRow(q, 1);
+             t.connection.Rollback();
+             q.Close();
+             t.InsertRow(q, 2);
+             group.Commit();
+         }},
+        // A scope must not end another's group for it: the writes stay
+        // where they were, neither committed nor lost.
+        {"a scope opened over a group with writes", "1;100;",
+         [](Transactions& t) {
+             db::TransactionScope group(t.connection, db::TransactionKind::Group);
+             db::Query q(t.connection);
+             t.InsertRow(q, 1);
+             EXPECT_THROW(db::TransactionScope(t.connection, db::TransactionKind::Snapshot), std::logic_error);
+             EXPECT_EQ(t.Committed(), "100;");
+             group.Commit();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeDatabase(Schema);
+        c.run(*this);
+        connection.Disconnect();
+        EXPECT_EQ(Committed(), c.committed);
+        EXPECT_EQ(connection.Transactions(), db::TransactionKind::AutoCommit);
+    }
 }
 
 // A failure inside a group leaves exactly the rows a commit per row would
@@ -130,15 +218,18 @@ TEST_F(Transactions, AFailingStatementKeepsEveryRowBeforeItAndNothingOfItself)
         SCOPED_TRACE(c.name);
         MakeDatabase(Schema);
         bool failed = false;
-        try {
+        {
             db::TransactionScope group(connection, db::TransactionKind::Group);
-            db::Query q(connection);
-            InsertRow(q, 1);
-            InsertRow(q, 2);
-            c.fail(*this, q);
-            group.End();
-        } catch (const base::Error&) {
-            failed = true;
+            try {
+                db::Query q(connection);
+                InsertRow(q, 1);
+                InsertRow(q, 2);
+                c.fail(*this, q);
+                group.Commit();
+            } catch (const base::Error&) {
+                failed = true;
+                group.CommitWhatCameBefore();
+            }
         }
         connection.Disconnect();
         EXPECT_TRUE(failed);
@@ -217,6 +308,7 @@ TEST_F(Transactions, AFaultEndsAllWritingWhileAnOrdinaryErrorKeepsWhatCameBefore
                 db::Query drop(connection);
                 drop.SetStatement({"DELETE FROM T WHERE K = 3"});
                 drop.ExecSql();
+                group.Commit();
             }
         }
         EXPECT_NO_THROW(connection.Disconnect());
@@ -250,7 +342,7 @@ TEST_F(Transactions, HeldBackRowsAreWrittenInOrderAndAFailingOneRaisesItsOwnErro
         InsertRow(q, 1);
         const unsigned long long before = connection.Counters().executions;
         for (int k = 2; k <= 64; ++k) InsertRow(q, k);
-        group.End();
+        group.Commit();
         // Sixty-four rows, eight statements: round trips are what a server charges for.
         EXPECT_LE(connection.Counters().executions - before, 8u);
         connection.Disconnect();
@@ -262,21 +354,185 @@ TEST_F(Transactions, HeldBackRowsAreWrittenInOrderAndAFailingOneRaisesItsOwnErro
         SCOPED_TRACE(std::to_string(rowsBefore) + " rows before the failing one");
         MakeDatabase(Schema);
         std::string raised;
-        try {
+        {
             db::TransactionScope group(connection, db::TransactionKind::Group);
-            db::Query q(connection);
-            for (int k = 1; k <= rowsBefore; ++k) InsertRow(q, k);
-            InsertRow(q, 50, "too long");
-            for (int k = 51; k < 60; ++k) InsertRow(q, k);
-            group.End();
-        } catch (const base::Error& e) {
-            raised = e.what();
+            try {
+                db::Query q(connection);
+                for (int k = 1; k <= rowsBefore; ++k) InsertRow(q, k);
+                InsertRow(q, 50, "too long");
+                for (int k = 51; k < 60; ++k) InsertRow(q, k);
+                group.Commit();
+            } catch (const base::Error& e) {
+                raised = e.what();
+                group.CommitWhatCameBefore();
+            }
         }
         connection.Disconnect();
         EXPECT_EQ(raised, alone);
         std::string expected;
         for (int k = 1; k <= rowsBefore; ++k) expected += std::to_string(k) + ";";
         EXPECT_EQ(Committed(), expected + "100;");
+    }
+}
+
+// When a row held back fails and an error of another row comes first to
+// light, the box must still tell the held row's error, as it would have come
+// first with a commit per row; and what came before that row stays.
+TEST_F(Transactions, TheFirstFailingRowIsTheOneTold)
+{
+    std::string alone;
+    try {
+        db::Query q(connection);
+        InsertRow(q, 1, "too long");
+    } catch (const base::Error& e) {
+        alone = e.what();
+    }
+    ASSERT_FALSE(alone.empty());
+    for (const int rowsBefore : {0, 3, 9}) {
+        SCOPED_TRACE(std::to_string(rowsBefore) + " rows before the failing one");
+        connection.Disconnect();
+        MakeDatabase(Schema);
+        std::string told;
+        try {
+            db::TransactionScope group(connection, db::TransactionKind::Group);
+            try {
+                db::Query q(connection);
+                for (int k = 1; k <= rowsBefore; ++k) InsertRow(q, k);
+                InsertRow(q, 50, "too long");  // held, not sent yet
+                q.Insert();
+                q.FieldByName("K").SetAsString("x");  // the program's own error, raised here
+                q.Post();
+                group.Commit();
+            } catch (const base::Error&) {
+                group.CommitWhatCameBefore();
+                throw;
+            }
+        } catch (const base::Error& e) {
+            told = e.what();
+        }
+        EXPECT_EQ(told, alone);
+        std::string expected;
+        for (int k = 1; k <= rowsBefore; ++k) expected += std::to_string(k) + ";";
+        EXPECT_EQ(Committed(), expected + "100;");
+    }
+}
+
+// The tally counts what the database holds after each commit: a row held
+// back, rolled back, or in a group whose commit failed is not counted, nor
+// is an edit that sent nothing.
+TEST_F(Transactions, TheTallyCountsWhatCommittedTransactionsHold)
+{
+    // A commit fails (an ordinary error, not a fault) when the transaction
+    // wrote a row named 'bad'.
+    const std::string schema = std::string(Schema) + R"(
+SET TERM ^;
+CREATE TRIGGER MARK FOR T AFTER INSERT AS
+BEGIN
+  IF (NEW.N = 'bad') THEN RDB$SET_CONTEXT('USER_TRANSACTION', 'BAD', '1');
+END^
+CREATE EXCEPTION REFUSED 'commit refused'^
+CREATE TRIGGER REFUSE ON TRANSACTION COMMIT AS
+BEGIN
+  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'BAD') = '1') THEN EXCEPTION REFUSED;
+END^
+SET TERM ;^
+)";
+    struct Case {
+        const char* name;
+        const char* committed;  // T's keys afterwards
+        long long added, changed, deleted;
+        std::function<void(Transactions&, db::Query&)> run;
+    };
+    const auto insert = [](Transactions&, db::Query& q, int key, const std::string& text = "ok") {
+        if (!q.Active()) {
+            q.SetStatement({"SELECT * FROM T ORDER BY K"});
+            q.Open();
+        }
+        q.Insert();
+        q.FieldByName("K").SetAsInteger(key);
+        q.FieldByName("N").SetAsString(text);
+        q.Post("T");
+    };
+    const Case cases[] = {
+        {"auto-commit: rows, an edit, an edit that changes nothing, a delete", "1;100;", 2, 1, 1,
+         [insert](Transactions& t, db::Query& q) {
+             insert(t, q, 1);
+             insert(t, q, 2);
+             q.First();
+             q.Edit();
+             q.FieldByName("N").SetAsString("new");
+             q.Post("T");
+             q.Edit();
+             q.FieldByName("N").SetAsString("new");
+             q.Post("T");
+             db::Query del(t.connection);
+             del.SetStatement({"DELETE FROM T WHERE K = 2"});
+             del.ExecSql("T", db::WriteKind::Deleted);
+         }},
+        {"a group: committed rows only", "1;2;100;", 2, 0, 0,
+         [insert](Transactions& t, db::Query& q) {
+             db::TransactionScope group(t.connection, db::TransactionKind::Group);
+             insert(t, q, 1);
+             insert(t, q, 2);
+             EXPECT_TRUE(t.connection.Tally().Written().empty()) << "rows counted before their commit";
+             group.Commit();
+             db::TransactionScope more(t.connection, db::TransactionKind::Group);
+             insert(t, q, 3);
+             insert(t, q, 4);
+         }},
+        {"a group: a held row fails, those before it are counted", "1;2;3;100;", 3, 0, 0,
+         [insert](Transactions& t, db::Query& q) {
+             db::TransactionScope group(t.connection, db::TransactionKind::Group);
+             for (int k = 1; k <= 3; ++k) insert(t, q, k);
+             insert(t, q, 4, "too long");
+             for (int k = 5; k <= 7; ++k) insert(t, q, k);
+             EXPECT_THROW(group.Commit(), base::Error);
+         }},
+        {"a group whose commit fails", "1;100;", 1, 0, 0,
+         [insert](Transactions& t, db::Query& q) {
+             db::TransactionScope group(t.connection, db::TransactionKind::Group);
+             insert(t, q, 1);
+             t.connection.Commit();
+             insert(t, q, 2);
+             insert(t, q, 3, "bad");
+             try {
+                 group.Commit();
+                 ADD_FAILURE() << "the commit went through";
+             } catch (const base::Error& e) {
+                 EXPECT_NE(std::string(e.what()).find("commit refused"), std::string::npos) << e.what();
+             }
+         }},
+        {"an error in flight, then a commit that fails", "100;", 0, 0, 0,
+         [insert](Transactions& t, db::Query& q) {
+             db::TransactionScope group(t.connection, db::TransactionKind::Group);
+             try {
+                 insert(t, q, 1, "bad");
+                 throw base::Error("in flight");
+             } catch (const base::Error& e) {
+                 EXPECT_NO_THROW(group.CommitWhatCameBefore()) << "the failure in flight came first";
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeDatabase(schema);
+        {
+            db::Query q(connection);
+            c.run(*this, q);
+        }
+        connection.Disconnect();
+        EXPECT_EQ(Committed(), c.committed);
+        long long added = 0, changed = 0, deleted = 0;
+        for (const db::TableWrites& w : connection.Tally().Written()) {
+            EXPECT_EQ(w.table, "T");
+            added += w.added;
+            changed += w.changed;
+            deleted += w.deleted;
+        }
+        EXPECT_EQ(added, c.added);
+        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(deleted, c.deleted);
+        connection.Tally().Clear();
     }
 }
 
@@ -298,7 +554,7 @@ TEST_F(Transactions, ASnapshotReadsTheDatabaseAsItStoodAtItsFirstRead)
         change.ExecSql();
         EXPECT_EQ(readName(), "old");
         EXPECT_EQ(KeysThrough(connection), "100;");
-        snapshot.End();
+        snapshot.Commit();
         EXPECT_EQ(readName(), "new");
     }
     // Read committed again: a change shows at the next read.
