@@ -20,7 +20,10 @@ constexpr std::size_t MaxCachedStatements = 256;
 }  // namespace
 
 Attachment::Attachment(Connection& owner)
-    : owner_(owner), lib_(LoadClientLibrary(owner.LibraryLocation)), faults_(owner.MutableFaults())
+    : owner_(owner),
+      lib_(LoadClientLibrary(owner.LibraryLocation)),
+      faults_(owner.MutableFaults()),
+      counters_(owner.MutableCounters())
 {
     XpbBuilder dpb(lib_, Firebird::IXpbBuilder::DPB);
     // File name, user and password travel as UTF-8, the program's own text.
@@ -69,8 +72,6 @@ void Attachment::Abandon() noexcept
     ForgetStatements();
     attachment_.Drop();
 }
-
-ConnectionCounters& Attachment::Counters() { return owner_.MutableCounters(); }
 
 void Attachment::Disown(HeldTransaction* held)
 {
@@ -182,7 +183,7 @@ void Attachment::Insert(const InsertBatch::Shape& shape, const std::vector<InPar
         written_ = true;
         held_.Add(shape, row, countAs, perStatement);
         if (held_.Full()) held_.Send(*this);
-        Wrote({}, WriteKind::Added, 0);
+        CountTowardsCommit();
         return;
     }
     shape.single->Execute(row, returning);
@@ -202,6 +203,11 @@ void Attachment::Wrote(const std::string& countAs, WriteKind kind, unsigned long
     Written(countAs, kind, rows);
     if (owner_.Transactions() != TransactionKind::Group) return;
     written_ = true;
+    CountTowardsCommit();
+}
+
+void Attachment::CountTowardsCommit()
+{
     const unsigned every = owner_.CommitEvery();
     if (every != 0 && ++writtenSinceCommit_ >= every) Commit();
 }

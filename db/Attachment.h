@@ -94,7 +94,7 @@ public:
     void ForgetStatements();
     std::size_t CachedStatements() const { return statements_.size(); }
 
-    ConnectionCounters& Counters();
+    ConnectionCounters& Counters() { return counters_; }
 
     // Transactions of their own on this attachment (named locks): rolled
     // back before it detaches, which the server refuses while one is open.
@@ -103,6 +103,8 @@ public:
 
 private:
     void RollBackHeld();
+    // A group commits every so many written statements, held rows included.
+    void CountTowardsCommit();
     // The transaction ended with a commit (true) or without one.
     void Ended(bool committed) noexcept;
 
@@ -111,6 +113,7 @@ private:
     Connection& owner_;  // the settings, the transaction kind, the counters and the tally
     const ClientLibrary& lib_;
     FaultLatch& faults_;
+    ConnectionCounters& counters_;
     unsigned writtenSinceCommit_ = 0;
     bool written_ = false;  // since the transaction began, held rows included
     InsertBatch held_;
