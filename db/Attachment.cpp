@@ -141,13 +141,20 @@ void Attachment::Commit()
         throw;
     }
     writtenSinceCommit_ = 0;
-    try {
-        transaction_.Close({}, &faults_);
-    } catch (...) {
-        // A failed commit leaves the transaction open on the server, with
-        // writes that will never be committed now.
-        Rollback();
-        throw;
+    if (Firebird::ITransaction* transaction = transaction_.Release()) {
+        Status st(lib_, &faults_);
+        try {
+            transaction->commit(&st);  // releases the interface when it succeeds
+        } catch (...) {
+            // A failed commit leaves the transaction open on the server,
+            // holding writes that will never be committed now, and the locks
+            // on them.
+            QuietStatus quiet(lib_);
+            transaction->rollback(&quiet);
+            if (quiet.Failed()) transaction->release();
+            Ended(false);
+            throw;
+        }
     }
     Ended(true);
 }

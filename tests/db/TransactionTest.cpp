@@ -488,7 +488,9 @@ SET TERM ;^
              for (int k = 5; k <= 7; ++k) insert(t, q, k);
              EXPECT_THROW(group.Commit(), base::Error);
          }},
-        {"a group whose commit fails", "1;100;", 1, 0, 0,
+        // The failed group is rolled back, not left open: a key it held is
+        // free at once for the next write.
+        {"a group whose commit fails", "1;2;100;", 2, 0, 0,
          [insert](Transactions& t, db::Query& q) {
              db::TransactionScope group(t.connection, db::TransactionKind::Group);
              insert(t, q, 1);
@@ -501,6 +503,7 @@ SET TERM ;^
              } catch (const base::Error& e) {
                  EXPECT_NE(std::string(e.what()).find("commit refused"), std::string::npos) << e.what();
              }
+             EXPECT_NO_THROW(insert(t, q, 2));
          }},
         {"an error in flight, then a commit that fails", "100;", 0, 0, 0,
          [insert](Transactions& t, db::Query& q) {
