@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -125,6 +126,10 @@ TEST_P(FailureSequenceTest, TheFirstFailureIsShownAndTheLogCountsWhatTheTablesHo
     }
 
     const std::map<std::string, long long> added = AddedPerTable(LastLine(log));
+    // What the box said and what the log counted, for whoever reads the
+    // test's output.
+    std::cout << "[" << c.sequence.name << "] box: " << run.errorText << "\n[" << c.sequence.name
+              << "] log: " << LastLine(log) << "\n";
     for (std::size_t t = 0; t < std::size(Tables); ++t) {
         SCOPED_TRACE(Tables[t]);
         const long long rows =
