@@ -25,6 +25,18 @@ chmod 777 "$work"
 "$root/scripts/create-sample-source" "$work" >/dev/null || exit 1
 "$root/scripts/create-working-db" "$work" >/dev/null || exit 1
 LC_ALL=C.UTF-8 isql-fb -q -bail -user "$ISC_USER" "$work/VENDAS.FDB" -i "$root/tests/e2e/big-site.sql" || exit 1
+cat >"$work/ConnectionDefs_Darvex.ini" <<INI
+[FireBird]
+Database=$work/VENDAS.FDB
+HostName=
+INI
+export QUIVORA_CONFIG=$work/ConnectionDefs_Darvex.ini
+# The seller's tables, made by a run of a date without sales.
+QUIVORA_HEADLESS=1 "$quivora" "12|01/01/2000|INSERT" || exit 1
+# Each listed item costs the engine a moment of work: the item walk then
+# lasts long enough for a reader that polls the bar every twentieth of a
+# second to see it part-way, however fast the machine. Without it the
+# reader once saw 0.25 and then 0.74.
 isql-fb -q -bail -user "$ISC_USER" "$work/Quivora.FDB" <<'SQL' || exit 1
 CREATE EXCEPTION TEST_HALT 'the test stops the run here';
 SET TERM ^ ;
@@ -32,15 +44,14 @@ CREATE TRIGGER StatusLista_BU_TEST FOR StatusLista ACTIVE BEFORE UPDATE AS
 BEGIN
   EXCEPTION TEST_HALT;
 END^
+CREATE TRIGGER ListaItens12_BI_TEST FOR ListaItens12 ACTIVE BEFORE INSERT AS
+  DECLARE i INTEGER = 0;
+BEGIN
+  WHILE (i < 15000) DO i = i + 1;
+END^
 SET TERM ; ^
 COMMIT;
 SQL
-cat >"$work/ConnectionDefs_Darvex.ini" <<INI
-[FireBird]
-Database=$work/VENDAS.FDB
-HostName=
-INI
-export QUIVORA_CONFIG=$work/ConnectionDefs_Darvex.ini
 unset QUIVORA_HEADLESS NO_AT_BRIDGE
 mkdir -p "$XVFB_ARTIFACTS"
 partWay=$XVFB_ARTIFACTS/gtk-progress-part-way.png
