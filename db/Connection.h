@@ -18,7 +18,6 @@ class Attachment;  // the live attachment, transaction and statement cache
 // benchmarks and tests: reuse shows as few prepares over many executions.
 struct ConnectionCounters {
     unsigned long long prepares = 0;        // statements prepared by the server
-    unsigned long long refusedPrepares = 0; // statements the server would not prepare
     unsigned long long executions = 0;      // executions and cursor opens
     unsigned long long statementTexts = 0;  // statement texts a dataset built to write rows
 };

@@ -56,10 +56,9 @@ private:
     std::string countAs_;
     std::vector<std::vector<InParam>> rows_;
     std::size_t capacity_ = 1;
-    // Block texts the server would not prepare (a table whose columns a
-    // block cannot name, say): asking again would fail again, at the cost of
-    // a round trip each time, so their rows go one by one for the rest of the
-    // attachment's life.
+    // Block texts the server would not prepare: asking again would fail
+    // again, at the cost of a round trip each time, so their rows go one by
+    // one for the rest of the attachment's life.
     std::unordered_set<std::string> unpreparable_;
 };
 

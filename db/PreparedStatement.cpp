@@ -120,16 +120,11 @@ void PreparedStatement::PrepareOnServer()
     Status st(lib, text_, &att_.Faults());
     Firebird::ITransaction* tra = att_.StartedTransaction();
     try {
-        try {
-            PrepareText(st, tra);
-        } catch (const DatabaseError& e) {
-            // A server that knows no SET BIND is no Firebird 4: its error stands.
-            if (!e.Names(isc_dsql_datatype_err) || !BindNewTypes()) throw;
-            PrepareWithNewTypes();
-        }
-    } catch (...) {
-        ++att_.Counters().refusedPrepares;
-        throw;
+        PrepareText(st, tra);
+    } catch (const DatabaseError& e) {
+        // A server that knows no SET BIND is no Firebird 4: its error stands.
+        if (!e.Names(isc_dsql_datatype_err) || !BindNewTypes()) throw;
+        PrepareWithNewTypes();
     }
     ++att_.Counters().prepares;
 

@@ -25,7 +25,6 @@ public:
     void Committed();
     // The transaction rolled back, or its commit failed: what it wrote is gone.
     void Discarded();
-    bool Pending() const { return !pending_.empty(); }
 
     // Committed rows only, tables in the order their first committed write
     // was noted.

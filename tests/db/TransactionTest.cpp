@@ -31,7 +31,8 @@ public:
         connection.RowsPerStatement = 8;
     }
 
-    void InsertRow(db::Query& q, int key, const std::string& text = "ok")
+    // countAs: the table the connection's tally counts the row under.
+    void InsertRow(db::Query& q, int key, const std::string& text = "ok", const std::string& countAs = {})
     {
         if (!q.Active()) {
             q.SetStatement({"SELECT * FROM T"});
@@ -40,7 +41,19 @@ public:
         q.Insert();
         q.FieldByName("K").SetAsInteger(key);
         q.FieldByName("N").SetAsString(text);
-        q.Post();
+        q.Post(countAs);
+    }
+
+    // Row 1 posted through a connection of its own in a group, which then
+    // disconnects or is simply destroyed.
+    void RowInAGroupOfItsOwn(bool disconnect)
+    {
+        db::Connection own;
+        Configure(own);
+        own.SetTransactionKind(db::TransactionKind::Group);
+        db::Query q(own);
+        InsertRow(q, 1);
+        if (disconnect) own.Disconnect();
     }
 
     // What a reader outside the run sees: the keys of T, in order.
@@ -135,23 +148,8 @@ TEST_F(Transactions, WhatIsNotCommittedIsRolledBack)
              } catch (const base::Error&) {
              }
          }},
-        {"a connection destroyed in a group", "100;",
-         [](Transactions& t) {
-             db::Connection own;
-             t.Configure(own);
-             own.SetTransactionKind(db::TransactionKind::Group);
-             db::Query q(own);
-             t.InsertRow(q, 1);
-         }},
-        {"a connection disconnected in a group", "1;100;",
-         [](Transactions& t) {
-             db::Connection own;
-             t.Configure(own);
-             own.SetTransactionKind(db::TransactionKind::Group);
-             db::Query q(own);
-             t.InsertRow(q, 1);
-             own.Disconnect();
-         }},
+        {"a connection destroyed in a group", "100;", [](Transactions& t) { t.RowInAGroupOfItsOwn(false); }},
+        {"a connection disconnected in a group", "1;100;", [](Transactions& t) { t.RowInAGroupOfItsOwn(true); }},
         {"a rollback, then a commit", "2;100;",
          [](Transactions& t) {
              db::TransactionScope group(t.connection, db::TransactionKind::Group);
@@ -443,21 +441,11 @@ SET TERM ;^
         long long added, changed, deleted;
         std::function<void(Transactions&, db::Query&)> run;
     };
-    const auto insert = [](Transactions&, db::Query& q, int key, const std::string& text = "ok") {
-        if (!q.Active()) {
-            q.SetStatement({"SELECT * FROM T ORDER BY K"});
-            q.Open();
-        }
-        q.Insert();
-        q.FieldByName("K").SetAsInteger(key);
-        q.FieldByName("N").SetAsString(text);
-        q.Post("T");
-    };
     const Case cases[] = {
         {"auto-commit: rows, an edit, an edit that changes nothing, a delete", "1;100;", 2, 1, 1,
-         [insert](Transactions& t, db::Query& q) {
-             insert(t, q, 1);
-             insert(t, q, 2);
+         [](Transactions& t, db::Query& q) {
+             t.InsertRow(q, 1, "ok", "T");
+             t.InsertRow(q, 2, "ok", "T");
              q.First();
              q.Edit();
              q.FieldByName("N").SetAsString("new");
@@ -470,48 +458,48 @@ SET TERM ;^
              del.ExecSql("T", db::WriteKind::Deleted);
          }},
         {"a group: committed rows only", "1;2;100;", 2, 0, 0,
-         [insert](Transactions& t, db::Query& q) {
+         [](Transactions& t, db::Query& q) {
              db::TransactionScope group(t.connection, db::TransactionKind::Group);
-             insert(t, q, 1);
-             insert(t, q, 2);
+             t.InsertRow(q, 1, "ok", "T");
+             t.InsertRow(q, 2, "ok", "T");
              EXPECT_TRUE(t.connection.Tally().Written().empty()) << "rows counted before their commit";
              group.Commit();
              db::TransactionScope more(t.connection, db::TransactionKind::Group);
-             insert(t, q, 3);
-             insert(t, q, 4);
+             t.InsertRow(q, 3, "ok", "T");
+             t.InsertRow(q, 4, "ok", "T");
          }},
         {"a group: a held row fails, those before it are counted", "1;2;3;100;", 3, 0, 0,
-         [insert](Transactions& t, db::Query& q) {
+         [](Transactions& t, db::Query& q) {
              db::TransactionScope group(t.connection, db::TransactionKind::Group);
-             for (int k = 1; k <= 3; ++k) insert(t, q, k);
-             insert(t, q, 4, "too long");
-             for (int k = 5; k <= 7; ++k) insert(t, q, k);
+             for (int k = 1; k <= 3; ++k) t.InsertRow(q, k, "ok", "T");
+             t.InsertRow(q, 4, "too long", "T");
+             for (int k = 5; k <= 7; ++k) t.InsertRow(q, k, "ok", "T");
              EXPECT_THROW(group.Commit(), base::Error);
          }},
         // The failed group is rolled back, not left open: a key it held is
         // free at once for the next write.
         {"a group whose commit fails", "1;2;100;", 2, 0, 0,
-         [insert](Transactions& t, db::Query& q) {
+         [](Transactions& t, db::Query& q) {
              db::TransactionScope group(t.connection, db::TransactionKind::Group);
-             insert(t, q, 1);
+             t.InsertRow(q, 1, "ok", "T");
              t.connection.Commit();
-             insert(t, q, 2);
-             insert(t, q, 3, "bad");
+             t.InsertRow(q, 2, "ok", "T");
+             t.InsertRow(q, 3, "bad", "T");
              try {
                  group.Commit();
                  ADD_FAILURE() << "the commit went through";
              } catch (const base::Error& e) {
                  EXPECT_NE(std::string(e.what()).find("commit refused"), std::string::npos) << e.what();
              }
-             EXPECT_NO_THROW(insert(t, q, 2));
+             EXPECT_NO_THROW(t.InsertRow(q, 2, "ok", "T"));
          }},
         {"an error in flight, then a commit that fails", "100;", 0, 0, 0,
-         [insert](Transactions& t, db::Query& q) {
+         [](Transactions& t, db::Query& q) {
              db::TransactionScope group(t.connection, db::TransactionKind::Group);
              try {
-                 insert(t, q, 1, "bad");
+                 t.InsertRow(q, 1, "bad", "T");
                  throw base::Error("in flight");
-             } catch (const base::Error& e) {
+             } catch (const base::Error&) {
                  EXPECT_NO_THROW(group.CommitWhatCameBefore()) << "the failure in flight came first";
              }
          }},

@@ -66,9 +66,10 @@ struct Sequence {
     std::vector<std::string> source;   // statements on the source before the run
     std::vector<std::string> working;  // statements on the working database before the run
     const char* firstShown;            // the box begins with this
-    // Rows of each table afterwards, in the order of Tables, then StatusLista.
-    std::vector<long long> rows;
+    std::vector<long long> rows;       // of each table afterwards, in the order of Tables
 };
+
+const char* const RefusedCommit = "SQL Error: exception 1 QUIVORATESTERECUSA commit recusado pelo teste";
 
 // 1001's third item, shown, gets a description longer than its working
 // column; its fifth, shown too, an amount no single-precision column holds,
@@ -83,11 +84,9 @@ const Sequence Sequences[] = {
      {},
      "SQL Error: Dynamic SQL Error SQL error code = -303 arithmetic exception, numeric overflow, or string "
      "truncation string right truncation expected length 54, actual 65.",
-     {5, 1, 0, 0, 0, 1}},
-    {"a commit after a walk fails", {}, CommitRefusedAfter("ListaItens12"), "SQL Error: exception",
-     {5, 0, 0, 0, 0, 1}},
-    {"the last commit fails", {}, CommitRefusedAfter("CadClientesComod12"), "SQL Error: exception",
-     {5, 5, 6, 0, 0, 1}},
+     {5, 1, 0, 0, 0}},
+    {"a commit after a walk fails", {}, CommitRefusedAfter("ListaItens12"), RefusedCommit, {5, 0, 0, 0, 0}},
+    {"the last commit fails", {}, CommitRefusedAfter("CadClientesComod12"), RefusedCommit, {5, 5, 6, 0, 0}},
 };
 
 struct SequenceCase {
@@ -121,9 +120,6 @@ TEST_P(FailureSequenceTest, TheFirstFailureIsShownAndTheLogCountsWhatTheTablesHo
     const RunResult run = workspace.Run("12|05/03/2022|INSERT");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errorText.rfind(c.sequence.firstShown, 0), 0u) << run.errorText;
-    if (c.sequence.working.size() > 0) {
-        EXPECT_NE(run.errorText.find("commit recusado pelo teste"), std::string::npos) << run.errorText;
-    }
 
     const std::map<std::string, long long> added = AddedPerTable(LastLine(log));
     // What the box said and what the log counted, for whoever reads the
@@ -139,8 +135,7 @@ TEST_P(FailureSequenceTest, TheFirstFailureIsShownAndTheLogCountsWhatTheTablesHo
         EXPECT_EQ(logged == added.end() ? 0 : logged->second, rows) << LastLine(log);
     }
     // The run's status row stays unfinished: the list did not end.
-    EXPECT_EQ(workspace.ValueWorking("SELECT COUNT(*) AS V FROM StatusLista WHERE ListaFinalizada = 'N'"),
-              std::to_string(c.sequence.rows.back()));
+    EXPECT_EQ(workspace.ValueWorking("SELECT COUNT(*) AS V FROM StatusLista WHERE ListaFinalizada = 'N'"), "1");
     EXPECT_EQ(added.count("StatusLista") ? added.at("StatusLista") : 0, 1) << LastLine(log);
 }
 

@@ -152,7 +152,9 @@ TEST_F(GerarListaTest, SourceChangesReachTheSalesOfEarlierDates) {
     // The addresses did not change: none of their rows is counted.
     for (const generation::TableRows& rows : generation::RowsWritten()) {
         EXPECT_NE(rows.table, "CadClientesEnt");
-        if (rows.table == "CadClientesComod") EXPECT_EQ(rows.changed, 1);
+        if (rows.table == "CadClientesComod") {
+            EXPECT_EQ(rows.changed, 1);
+        }
     }
 }
 
