@@ -50,7 +50,14 @@ public:
         if (!BrokenTables(workspace_, "12").empty()) return "before its tables";
         const std::string open = workspace_.ValueWorking(
             "SELECT COUNT(*) AS V FROM StatusLista WHERE LISTAFINALIZADA = 'N'");
-        if (open == "0") return "tables made, no open run";
+        // The site starts without status rows, and the status row is
+        // written only once the tables are made: a kill between the two
+        // leaves none, and must not be taken for a run that ended.
+        if (open == "0") {
+            const std::string finished = workspace_.ValueWorking(
+                "SELECT COUNT(*) AS V FROM StatusLista WHERE LISTAFINALIZADA = 'S'");
+            return finished == "0" ? "tables made, before its status row" : "after its end";
+        }
         // The sales of the date are the first group the run commits.
         const std::string listed = workspace_.ValueWorking("SELECT COUNT(*) AS V FROM ListaLancamentos12");
         return listed == "0" ? "inside the first group" : "inside a later group";
@@ -75,23 +82,42 @@ std::string OwnLocks(const std::string& folder) {
     return locks;
 }
 
-// Kill delays spread over a clean run's length, denser where the tables are
-// made (the first half).
+// Kill delays spread evenly over a clean run's length.
 std::vector<Clock::duration> KillPoints(Clock::duration length, int count) {
     std::vector<Clock::duration> points;
     for (int i = 1; i <= count; ++i) points.push_back(length * i / (count + 1));
     return points;
 }
 
+// On the sample site a run's generation, from its first commit to its end,
+// lasts a few milliseconds, less than a busy machine's jitter in starting a
+// run: each commit of a run, once its status row is written, is made to
+// take a moment more, so that kills can land there however loaded the
+// machine. The rows stay as they would be.
+void SlowTheRunsCommits(const std::string& working) {
+    testbed::RunIsql(working,
+        "SET TERM ^ ;\n"
+        "CREATE TRIGGER QuivoraTesteMarca FOR StatusLista AFTER INSERT AS BEGIN"
+        " RDB$SET_CONTEXT('USER_SESSION', 'QUIVORA_TESTE_LENTO', '1'); END^\n"
+        "CREATE TRIGGER QuivoraTesteLento ON TRANSACTION COMMIT AS DECLARE t0 TIMESTAMP; BEGIN"
+        " IF (RDB$GET_CONTEXT('USER_SESSION', 'QUIVORA_TESTE_LENTO') = '1') THEN BEGIN"
+        "  t0 = CAST('NOW' AS TIMESTAMP);"
+        "  WHILE (DATEDIFF(MILLISECOND FROM t0 TO CAST('NOW' AS TIMESTAMP)) < 60) DO t0 = t0;"
+        " END END^\n"
+        "SET TERM ; ^");
+}
+
 TEST(Kill, ListRunKilledAnywhereEndsInTheCleanRunsTablesAfterARerun) {
     Site site;
+    SlowTheRunsCommits(site.working_);
     site.Save("fresh");
     const Clock::duration length = site.Timed(InsertOf12);
     const std::vector<e2e::Row> clean = ListTables(site.workspace_, "12");
 
     std::set<std::string> reached;
+    std::ostringstream kills;  // where each kill landed, for a failure's message
     // The latest kill that landed before the generation's first commit, the
-    // earliest that landed after the run's end.
+    // earliest that landed after the run's end: the generation lies between.
     Clock::duration early{}, late = length * 2;
     const auto killAt = [&](Clock::duration point) {
         SCOPED_TRACE(std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(point).count()) +
@@ -104,8 +130,11 @@ TEST(Kill, ListRunKilledAnywhereEndsInTheCleanRunsTablesAfterARerun) {
         }
         const std::string where = site.Reached();
         reached.insert(where);
-        if (where == "before its tables" || where == "inside the first group") early = std::max(early, point);
-        if (where == "tables made, no open run" && point > early) late = std::min(late, point);
+        kills << "\n  " << std::chrono::duration_cast<std::chrono::milliseconds>(point).count() << " ms: " << where;
+        if (where == "before its tables" || where == "tables made, before its status row" ||
+            where == "inside the first group")
+            early = std::max(early, point);
+        if (where == "after its end" && point > early) late = std::min(late, point);
         site.Timed(InsertOf12);
         EXPECT_EQ(BrokenTables(site.workspace_, "12"), std::vector<std::string>{});
         EXPECT_EQ(ListTables(site.workspace_, "12"), clean);
@@ -123,9 +152,9 @@ TEST(Kill, ListRunKilledAnywhereEndsInTheCleanRunsTablesAfterARerun) {
     // late, and halving that span finds it where fixed points missed it.
     for (int tries = 0; tries < 12 && !reached.count("inside a later group") && late > early; ++tries)
         killAt((early + late) / 2);
-    EXPECT_TRUE(reached.count("before its tables")) << "no kill landed before the tables were made";
+    EXPECT_TRUE(reached.count("before its tables")) << "no kill landed before the tables were made:" << kills.str();
     EXPECT_TRUE(reached.count("inside a later group"))
-        << "no kill landed in the generation after its first group was committed";
+        << "no kill landed in the generation after its first group was committed:" << kills.str();
 }
 
 TEST(Kill, PurgeKilledAnywhereEndsInTheCleanPurgesTablesAfterARerun) {
