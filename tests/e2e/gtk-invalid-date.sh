@@ -11,20 +11,14 @@ root=$2
 
 source "$root/tests/ui/xvfb-lib.sh"
 source "$root/tests/ui/check-lib.sh"
+source "$root/tests/e2e/site-lib.sh"
 ReadThroughAccessibility "the box's text" "$@"
 
 XvfbStart || exit 1
 work=$(mktemp -d)
 trap 'XvfbStop; rm -rf "$work"' EXIT
 
-"$root/scripts/create-sample-source" "$work" >/dev/null || exit 1
-"$root/scripts/create-working-db" "$work" >/dev/null || exit 1
-cat >"$work/ConnectionDefs_Darvex.ini" <<INI
-[FireBird]
-Database=$work/VENDAS.FDB
-HostName=
-INI
-export QUIVORA_CONFIG=$work/ConnectionDefs_Darvex.ini
+MakeSampleSite "$work" || exit 1
 unset QUIVORA_HEADLESS NO_AT_BRIDGE
 title=$(basename "$quivora")
 title=${title%%.*}

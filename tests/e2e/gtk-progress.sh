@@ -13,6 +13,7 @@ root=$2
 
 source "$root/tests/ui/xvfb-lib.sh"
 source "$root/tests/ui/check-lib.sh"
+source "$root/tests/e2e/site-lib.sh"
 ReadThroughAccessibility "the bar" "$@"
 export XVFB_ARTIFACTS=${QUIVORA_ARTIFACTS:-$XVFB_ARTIFACTS}
 export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD=${ISC_PASSWORD:-kqtzvw83}
@@ -22,15 +23,8 @@ work=$(mktemp -d /tmp/quivora-progress.XXXXXX)
 trap 'XvfbStop; rm -rf "$work"' EXIT
 chmod 777 "$work"
 
-"$root/scripts/create-sample-source" "$work" >/dev/null || exit 1
-"$root/scripts/create-working-db" "$work" >/dev/null || exit 1
+MakeSampleSite "$work" || exit 1
 LC_ALL=C.UTF-8 isql-fb -q -bail -user "$ISC_USER" "$work/VENDAS.FDB" -i "$root/tests/e2e/big-site.sql" || exit 1
-cat >"$work/ConnectionDefs_Darvex.ini" <<INI
-[FireBird]
-Database=$work/VENDAS.FDB
-HostName=
-INI
-export QUIVORA_CONFIG=$work/ConnectionDefs_Darvex.ini
 # The seller's tables, made by a run of a date without sales.
 QUIVORA_HEADLESS=1 "$quivora" "12|01/01/2000|INSERT" || exit 1
 # Each listed item costs the engine a moment of work: the item walk then
