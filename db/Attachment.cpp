@@ -33,6 +33,11 @@ Attachment::Attachment(Connection& owner)
     dpb.String(isc_dpb_lc_ctype, owner.ClientCodepage);
     dpb.Int(isc_dpb_sql_dialect, owner.SqlDialect);
     dpb.Int(isc_dpb_connect_timeout, owner.ConnectTimeout);
+    // Through a server the run's rows travel in large blocks, and the
+    // client sends a packet of at most 8 KB at a time: compressed, a block
+    // takes a few packets instead of dozens. A server that cannot compress
+    // simply does not.
+    if (!owner.HostName.empty() && owner.WireCompression) dpb.String(isc_dpb_config, "WireCompression=true");
 
     Firebird::IProvider* provider = lib_.master->getDispatcher();
     Status st(lib_);
@@ -114,7 +119,7 @@ void Attachment::BeforeStatement()
     faults_.Check();
     // The batch gives its rows up before it sends them, so the statements
     // that send them find nothing held here.
-    if (!held_.Empty()) held_.Send(*this);
+    if (!held_.Empty()) held_.Send();
 }
 
 void Attachment::Commit()
@@ -123,7 +128,7 @@ void Attachment::Commit()
     // rollback is left.
     faults_.Check();
     try {
-        if (!held_.Empty()) held_.Send(*this);
+        if (!held_.Empty()) held_.Send();
     } catch (...) {
         // What was written before the failing row stays, as it would have
         // with a commit per row, unless the failure was a fault.
@@ -177,8 +182,7 @@ void Attachment::Ended(bool committed) noexcept
         owner_.Tally().Discarded();
 }
 
-void Attachment::Insert(const InsertBatch::Shape& shape, const std::vector<InParam>& row, const std::string& countAs,
-                        std::vector<Value>* returning)
+void Attachment::Write(RowWrite row, std::vector<Value>* returning)
 {
     faults_.Check();
     // Held only where nothing comes back for the row and a commit comes
@@ -186,15 +190,16 @@ void Attachment::Insert(const InsertBatch::Shape& shape, const std::vector<InPar
     // statement unless asked otherwise.
     const std::size_t perStatement = owner_.RowsPerStatementNow();
     if (returning == nullptr && perStatement > 1 && owner_.Transactions() == TransactionKind::Group) {
-        if (!held_.Takes(*shape.single, countAs)) held_.Send(*this);
         written_ = true;
-        held_.Add(shape, row, countAs, perStatement);
-        if (held_.Full()) held_.Send(*this);
+        held_.Add(std::move(row), perStatement);
+        if (held_.Full()) held_.Send();
         CountTowardsCommit();
         return;
     }
-    shape.single->Execute(row, returning);
-    Wrote(countAs, WriteKind::Added, 1);
+    const bool group = owner_.Transactions() == TransactionKind::Group;
+    if (group) written_ = true;  // an UPDATE of the wrong count raises after writing
+    held_.WriteAlone(row, returning);
+    if (group) CountTowardsCommit();
 }
 
 void Attachment::Written(const std::string& countAs, WriteKind kind, unsigned long long rows)
@@ -236,8 +241,15 @@ std::shared_ptr<PreparedStatement> Attachment::Prepare(const std::string& text)
     return prepared;
 }
 
+std::shared_ptr<PreparedStatement> Attachment::PrepareUncached(const std::string& text)
+{
+    faults_.Check();
+    return std::make_shared<PreparedStatement>(*this, text, owner_.SqlDialect);
+}
+
 void Attachment::ForgetStatements()
 {
+    held_.ForgetStatements();
     byText_.clear();
     statements_.clear();
 }

@@ -20,7 +20,7 @@
 
 #include "db/ClientLibrary.h"
 #include "db/FbHandles.h"
-#include "db/InsertBatch.h"
+#include "db/WriteBatch.h"
 #include "db/WriteTally.h"
 
 namespace db {
@@ -71,13 +71,14 @@ public:
     // Whether the transaction holds writes not committed yet, sent or held.
     bool Uncommitted() const { return written_; }
 
-    // A row of a table's INSERT. In a group without anything to read back it
-    // may be held and sent with others of the same table (see InsertBatch);
-    // its error, if any, is then raised where they are sent. Otherwise it is
+    // One row's INSERT or UPDATE. In a group, where nothing comes back for
+    // the row, it may be held and sent with others (see WriteBatch); its
+    // error, if any, is then raised where they are sent. Otherwise it is
     // written now; returning, when given, receives what the statement
-    // returns. Counted under countAs once written, when countAs is not empty.
-    void Insert(const InsertBatch::Shape& shape, const std::vector<InParam>& row, const std::string& countAs,
-                std::vector<Value>* returning);
+    // returns. An UPDATE that touches other than one row raises its
+    // count's error, once written. Counted under the row's countAs once
+    // written, when that is not empty.
+    void Write(RowWrite row, std::vector<Value>* returning = nullptr);
     // A statement that wrote has run: its rows are counted under countAs
     // (when not empty), and a group commits every so many such statements.
     void Wrote(const std::string& countAs, WriteKind kind, unsigned long long rows);
@@ -90,6 +91,9 @@ public:
     // it only for one use, or by weak_ptr: an evicted or forgotten statement
     // must be freed before the attachment goes.
     std::shared_ptr<PreparedStatement> Prepare(const std::string& text);
+    // The same, kept by the caller alone: for a large statement used a few
+    // times, whose compiled request should not stay on the server.
+    std::shared_ptr<PreparedStatement> PrepareUncached(const std::string& text);
     // Before a schema change: prepared statements may hold the old layout.
     void ForgetStatements();
     std::size_t CachedStatements() const { return statements_.size(); }
@@ -116,7 +120,7 @@ private:
     ConnectionCounters& counters_;
     unsigned writtenSinceCommit_ = 0;
     bool written_ = false;  // since the transaction began, held rows included
-    InsertBatch held_;
+    WriteBatch held_{*this};
     Owned<Firebird::IAttachment> attachment_;
     Owned<Firebird::ITransaction> transaction_;
     std::vector<HeldTransaction*> ownTransactions_;

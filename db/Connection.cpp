@@ -50,7 +50,8 @@ bool Connection::Connected() const { return live_ != nullptr; }
 std::size_t Connection::RowsPerStatementNow() const
 {
     if (RowsPerStatement > 0) return static_cast<std::size_t>(RowsPerStatement);
-    return HostName.empty() ? 1 : 8;
+    // Through a server, as many as one block takes (see WriteBatch).
+    return HostName.empty() ? 1 : 250;
 }
 
 void Connection::SetTransactionKind(TransactionKind kind, unsigned commitEvery)

@@ -465,9 +465,7 @@ void Dataset::PostEdit(const std::string& countAs)
         d.state = DatasetState::Browse;
         return;
     }
-    const unsigned long long affected = d.writer.Update(connection_, d.editing, d.original, changed, countAs);
-    if (affected != 1)
-        throw base::Error(std::to_string(affected) + " record(s) updated. Only one record should have been updated.");
+    d.writer.Update(connection_, d.editing, d.original, changed, countAs);
 
     const RowId row = d.CurrentRow();
     d.UnindexValues(row, d.original);

@@ -1,9 +1,10 @@
 #pragma once
 // A dataset: a row set read whole when opened, walked with First/Next/Eof,
-// searched with Locate, and edited row by row. Every posted row is written
-// at once, in the connection's transaction: committed as it completes, or
-// with the connection's group. The two kinds,
-// Query and Table, have headers of their own; this one brings both.
+// searched with Locate, and edited row by row. A posted row is written in
+// the connection's transaction: committed as it completes, or with the
+// connection's group, which may hold it and send it with the next rows.
+// The two kinds, Query and Table, have headers of their own; this one
+// brings both.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,9 +57,11 @@ public:
     // appended when the dataset is empty or at its end (Eof after Next).
     void Insert();
     void Edit();
-    // One INSERT or one UPDATE. In a group an INSERT may be held back and
+    // One INSERT or one UPDATE. In a group the row may be held back and
     // sent with the next rows; an error of that row is raised then, by the
-    // next statement of the connection or the commit. The row is counted in
+    // next statement of the connection or the commit. An UPDATE that
+    // touches other than the one row raises "%d record(s) updated. Only one
+    // record should have been updated.", its change made all the same. The row is counted in
     // the connection's tally under countAs, when that is not empty, once
     // the server has written it; in a group, once the group commits.
     void Post(const std::string& countAs = {});

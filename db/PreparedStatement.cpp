@@ -225,7 +225,7 @@ Firebird::IResultSet* PreparedStatement::OpenCursor(Status& st, const std::vecto
     return statement_->openCursor(&st, att_.StartedTransaction(), input_.Meta(), input_.Data(), output_.get(), 0);
 }
 
-unsigned long long PreparedStatement::Execute(const std::vector<InParam>& params, std::vector<Value>* returning)
+void PreparedStatement::Run(const std::vector<InParam>& params, std::vector<Value>* returning)
 {
     // Before this statement's input is bound: a row held back may be sent
     // by this very statement.
@@ -238,9 +238,20 @@ unsigned long long PreparedStatement::Execute(const std::vector<InParam>& params
     ++att_.Counters().executions;
     statement_->execute(&st, att_.StartedTransaction(), input_.Meta(), input_.Data(), hasOutput ? output_.get() : nullptr,
                         hasOutput ? outBuffer_.data() : nullptr);
-    const unsigned long long affected = statement_->getAffectedRecords(&st);
     if (returning && hasOutput) *returning = DecodeAll(outBuffer_.data());
-    return affected;
+}
+
+unsigned long long PreparedStatement::Execute(const std::vector<InParam>& params, std::vector<Value>* returning)
+{
+    Run(params, returning);
+    // Through a server, asking is a round trip of its own.
+    Status st(att_.Lib(), text_, &att_.Faults());
+    return statement_->getAffectedRecords(&st);
+}
+
+void PreparedStatement::ExecuteWithoutCount(const std::vector<InParam>& params, std::vector<Value>* returning)
+{
+    Run(params, returning);
 }
 
 void PreparedStatement::FetchAll(const std::vector<InParam>& params,

@@ -34,6 +34,9 @@ public:
     // A statement without a result set; params one per marker. Returns the
     // rows it touched; with returning, the row a RETURNING clause gives.
     unsigned long long Execute(const std::vector<InParam>& params, std::vector<Value>* returning = nullptr);
+    // The same for a caller that needs no count: one round trip fewer
+    // through a server.
+    void ExecuteWithoutCount(const std::vector<InParam>& params, std::vector<Value>* returning = nullptr);
     // Opens a cursor and hands every fetched message to sink, in order.
     void FetchAll(const std::vector<InParam>& params, const std::function<void(const unsigned char*)>& sink);
 
@@ -53,6 +56,7 @@ private:
     // next use prepares it afresh.
     void Forget();
     void PrepareAgain();
+    void Run(const std::vector<InParam>& params, std::vector<Value>* returning);
     // Binds params and opens a cursor.
     Firebird::IResultSet* OpenCursor(Status& st, const std::vector<InParam>& params);
 

@@ -47,6 +47,8 @@ void Query::ParamAsDateTime(int index, const base::DateTime& value)
     params_->Set(index, InParam{value, ColumnType::Timestamp});
 }
 
+void Query::ParamAsNull(int index) { params_->Set(index, InParam{Value{}, ColumnType::VarChar}); }
+
 std::vector<InParam> Query::SelectParameters(const std::vector<int>& markerParameter) const
 {
     return params_->InMarkerOrder(markerParameter);

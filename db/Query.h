@@ -28,6 +28,7 @@ public:
     void ParamAsInteger(int index, std::int64_t value);
     void ParamAsString(int index, const std::string& value);
     void ParamAsDateTime(int index, const base::DateTime& value);
+    void ParamAsNull(int index);
 
     // A statement without rows; connects when needed. Returns the number of
     // rows it touched, which the connection's tally counts under countAs as

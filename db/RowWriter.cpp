@@ -28,7 +28,7 @@ void RowWriter::Reset(const std::vector<ColumnInfo>* columns, std::string relati
     relation_ = std::move(relation);
     readOnly_ = std::move(readOnly);
     key_ = key;
-    insert_ = Cached{};
+    insert_.reset();
     updates_.clear();
     where_.clear();
     if (FetchesKey()) {
@@ -45,86 +45,79 @@ bool RowWriter::Writable(std::size_t column) const
     return !c.field.empty() && c.relation == relation_;
 }
 
-std::shared_ptr<PreparedStatement> RowWriter::Use(Connection& connection, Cached& cached)
-{
-    // The attachment may have dropped it (evicted, schema change, reconnect).
-    if (auto prepared = cached.prepared.lock()) return prepared;
-    auto prepared = connection.Live().Prepare(cached.text);
-    cached.prepared = prepared;
-    return prepared;
-}
-
 void RowWriter::Insert(Connection& connection, std::vector<Value>& row, const std::string& countAs)
 {
     if (!CanWrite()) throw base::Error("Este conjunto de dados não pode ser gravado: suas colunas não vêm de uma tabela");
     const std::vector<ColumnInfo>& columns = *columns_;
-    if (insert_.text.empty()) {
-        insertShape_ = InsertBatch::Shape{};
-        std::string names, marks;
+    if (!insert_) {
+        auto shape = std::make_shared<WriteShape>();
+        shape->kind = WriteShape::Kind::Insert;
+        shape->relation = Quoted(relation_);
+        std::string marks;
         for (std::size_t c = 0; c < columns.size(); ++c) {
             if (!Writable(c) || readOnly_[c]) continue;
-            if (!marks.empty()) {
-                names += ", ";
-                marks += ", ";
-            }
-            names += Quoted(columns[c].field);
-            marks += "?";
-            insertShape_.fields.push_back(Quoted(columns[c].field));
+            shape->columns.push_back(Quoted(columns[c].field));
+            marks += marks.empty() ? "?" : ", ?";
         }
-        insertShape_.relation = Quoted(relation_);
-        insert_.text = "INSERT INTO " + Quoted(relation_) + " (" + names + ") VALUES (" + marks + ")";
-        if (FetchesKey()) insert_.text += " RETURNING " + Quoted(columns[static_cast<std::size_t>(key_)].field);
+        shape->single = "INSERT INTO " + shape->relation + " (" + base::Joined(shape->columns, ", ") + ") VALUES (" +
+                        marks + ")";
+        if (FetchesKey()) shape->single += " RETURNING " + Quoted(columns[static_cast<std::size_t>(key_)].field);
         ++connection.MutableCounters().statementTexts;
+        insert_ = std::move(shape);
     }
-    params_.clear();
+    RowWrite write{insert_, {}, countAs};
     for (std::size_t c = 0; c < columns.size(); ++c)
-        if (Writable(c) && !readOnly_[c]) params_.push_back(InParam{row[c], columns[c].type});
-    insertShape_.single = Use(connection, insert_);
-    std::vector<Value> returned;
-    try {
-        connection.Live().Insert(insertShape_, params_, countAs, FetchesKey() ? &returned : nullptr);
-    } catch (...) {
-        insertShape_.single.reset();
-        throw;
+        if (Writable(c) && !readOnly_[c]) write.values.push_back(InParam{row[c], columns[c].type});
+    if (!FetchesKey()) {
+        connection.Live().Write(std::move(write));
+        return;
     }
-    insertShape_.single.reset();
-    if (FetchesKey() && !returned.empty()) row[static_cast<std::size_t>(key_)] = std::move(returned[0]);
+    std::vector<Value> returned;
+    connection.Live().Write(std::move(write), &returned);
+    if (!returned.empty()) row[static_cast<std::size_t>(key_)] = std::move(returned[0]);
 }
 
-unsigned long long RowWriter::Update(Connection& connection, const std::vector<Value>& row,
-                                     const std::vector<Value>& original, const std::vector<std::size_t>& changed,
-                                     const std::string& countAs)
+void RowWriter::Update(Connection& connection, const std::vector<Value>& row, const std::vector<Value>& original,
+                       const std::vector<std::size_t>& changed, const std::string& countAs)
 {
     if (!CanWrite()) throw base::Error("Este conjunto de dados não pode ser gravado: suas colunas não vêm de uma tabela");
     const std::vector<ColumnInfo>& columns = *columns_;
     // The shape: which columns change, and which searched values are NULL
     // (those are matched by IS NULL, without a parameter).
-    std::string shape(columns.size() + where_.size(), '0');
-    for (std::size_t c : changed) shape[c] = '1';
+    std::string key(columns.size() + where_.size(), '0');
+    for (std::size_t c : changed) key[c] = '1';
     for (std::size_t i = 0; i < where_.size(); ++i)
-        if (IsNull(original[where_[i]])) shape[columns.size() + i] = '1';
-    Cached& cached = updates_[shape];
-    if (cached.text.empty()) {
-        std::string sql = "UPDATE " + Quoted(relation_) + " SET ";
-        for (std::size_t i = 0; i < changed.size(); ++i) {
-            if (i) sql += ", ";
-            sql += Quoted(columns[changed[i]].field) + " = ?";
+        if (IsNull(original[where_[i]])) key[columns.size() + i] = '1';
+    std::shared_ptr<const WriteShape>& cached = updates_[key];
+    if (!cached) {
+        auto shape = std::make_shared<WriteShape>();
+        shape->kind = WriteShape::Kind::Update;
+        shape->relation = Quoted(relation_);
+        std::string sets, where;
+        for (std::size_t c : changed) {
+            shape->columns.push_back(Quoted(columns[c].field));
+            sets += (sets.empty() ? "" : ", ") + shape->columns.back() + " = ?";
         }
-        sql += " WHERE ";
-        for (std::size_t i = 0; i < where_.size(); ++i) {
-            if (i) sql += " AND ";
-            sql += Quoted(columns[where_[i]].field) + (IsNull(original[where_[i]]) ? " IS NULL" : " = ?");
+        shape->setColumns = shape->columns.size();
+        for (std::size_t c : where_) {
+            const std::string name = Quoted(columns[c].field);
+            if (IsNull(original[c])) {
+                shape->nullColumns.push_back(name);
+                where += (where.empty() ? "" : " AND ") + name + " IS NULL";
+            } else {
+                shape->columns.push_back(name);
+                where += (where.empty() ? "" : " AND ") + name + " = ?";
+            }
         }
-        cached.text = std::move(sql);
+        shape->single = "UPDATE " + shape->relation + " SET " + sets + " WHERE " + where;
         ++connection.MutableCounters().statementTexts;
+        cached = std::move(shape);
     }
-    params_.clear();
-    for (std::size_t c : changed) params_.push_back(InParam{row[c], columns[c].type});
+    RowWrite write{cached, {}, countAs};
+    for (std::size_t c : changed) write.values.push_back(InParam{row[c], columns[c].type});
     for (std::size_t c : where_)
-        if (!IsNull(original[c])) params_.push_back(InParam{original[c], columns[c].type});
-    const unsigned long long affected = Use(connection, cached)->Execute(params_);
-    connection.Live().Wrote(countAs, WriteKind::Changed, affected);
-    return affected;
+        if (!IsNull(original[c])) write.values.push_back(InParam{original[c], columns[c].type});
+    connection.Live().Write(std::move(write));
 }
 
 }  // namespace db

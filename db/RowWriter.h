@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "db/InsertBatch.h"
+#include "db/WriteBatch.h"
 #include "db/Message.h"
 #include "db/Value.h"
 
@@ -28,22 +28,17 @@ public:
 
     // One INSERT naming every writable column; the key comes back into row.
     // The attachment may hold a row whose key does not come back and send
-    // it with the next ones (see Attachment::Insert). Counted under countAs
+    // it with the next ones (see Attachment::Write). Counted under countAs
     // once written, when countAs is not empty.
     void Insert(Connection& connection, std::vector<Value>& row, const std::string& countAs);
     // One UPDATE of the changed columns, finding the row by its key where
-    // the dataset has one, otherwise by every value as read. Returns the
-    // rows it touched, counted under countAs as changed.
-    unsigned long long Update(Connection& connection, const std::vector<Value>& row,
-                              const std::vector<Value>& original, const std::vector<std::size_t>& changed,
-                              const std::string& countAs);
+    // the dataset has one, otherwise by every value as read; it must touch
+    // exactly that row, or its count's error is raised. The attachment may
+    // hold it like an INSERT. Counted under countAs as changed.
+    void Update(Connection& connection, const std::vector<Value>& row, const std::vector<Value>& original,
+                const std::vector<std::size_t>& changed, const std::string& countAs);
 
 private:
-    struct Cached {
-        std::string text;
-        std::weak_ptr<PreparedStatement> prepared;
-    };
-    std::shared_ptr<PreparedStatement> Use(Connection& connection, Cached& cached);
     bool FetchesKey() const { return key_ >= 0 && Writable(static_cast<std::size_t>(key_)); }
 
     const std::vector<ColumnInfo>* columns_ = nullptr;
@@ -52,10 +47,8 @@ private:
     std::vector<bool> readOnly_;
     int key_ = -1;
     std::vector<std::size_t> where_;  // the columns an UPDATE searches by
-    Cached insert_;
-    InsertBatch::Shape insertShape_;  // the INSERT's table and columns; its statement only while handed over
-    std::unordered_map<std::string, Cached> updates_;  // by shape
-    std::vector<InParam> params_;     // scratch
+    std::shared_ptr<const WriteShape> insert_;
+    std::unordered_map<std::string, std::shared_ptr<const WriteShape>> updates_;  // by changed columns and NULLs
 };
 
 }  // namespace db

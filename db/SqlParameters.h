@@ -1,7 +1,8 @@
 #pragma once
 // Named parameter markers (:Par0, :Par1, ...) replaced by the "?" the server
 // understands. A parameter's index is the order in which its name first
-// appears, so a name used twice is bound once.
+// appears, so a name used twice is bound once. In an EXECUTE BLOCK only "?"
+// is a marker: its body is PSQL, where ":name" is one of its variables.
 #include <string>
 #include <vector>
 

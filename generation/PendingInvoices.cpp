@@ -1,6 +1,7 @@
 #include <unordered_set>
 
 #include "data/ModuloDados.h"
+#include "generation/KeyedReads.h"
 #include "generation/Phases.h"
 #include "generation/RowTally.h"
 #include "generation/Messages.h"
@@ -9,7 +10,9 @@ namespace generation {
 
 namespace {
 
-double ItemQuantityTotal(TMD& md, std::int32_t saleNumber) {
+double ItemQuantityTotal(TMD& md, std::int32_t saleNumber, ItemsAndInvoicesSeen& seen) {
+    if (const auto total = seen.quantityTotals.find(saleNumber); total != seen.quantityTotals.end()) return total->second;
+    seen.wholeItemsHeld = false;  // Query1 is this invoice's own read from here on
     md.Query1.SetStatement({"SELECT NumeroVenda,Quantidade FROM vendasitens", "WHERE", "numerovenda = :Par0"});
     md.Query1.ParamAsInteger(0, saleNumber);
     md.Query1.Open();
@@ -22,9 +25,9 @@ double ItemQuantityTotal(TMD& md, std::int32_t saleNumber) {
     return total;
 }
 
-void AppendInvoice(TMD& md, const ItemsAndInvoicesSeen::Invoice& invoice) {
+void AppendInvoice(TMD& md, const ItemsAndInvoicesSeen::Invoice& invoice, ItemsAndInvoicesSeen& seen) {
     db::Table& pending = md.Table3_TMP;
-    const double quantity = ItemQuantityTotal(md, invoice.sale);
+    const double quantity = ItemQuantityTotal(md, invoice.sale, seen);
 
     pending.Insert();
     pending.FieldByName("NumeroVenda").SetAsInteger(invoice.sale);
@@ -65,19 +68,48 @@ void ReadUnpaidInvoices(TMD& md, const base::DateTime& deliveryDate, ItemsAndInv
     seen.invoicesRead = true;
 }
 
+// The item-quantity totals of every invoice that may be listed, in one
+// read: each summed in the order its own read gives the rows. An invoice
+// whose quantities do not all read as numbers is left to its own read,
+// which fails in its place.
+void ReadQuantityTotals(TMD& md, ItemsAndInvoicesSeen& seen) {
+    std::vector<std::int64_t> sales;
+    for (const auto& [customer, invoices] : seen.unpaidInvoices)
+        for (const ItemsAndInvoicesSeen::Invoice& invoice : invoices) sales.push_back(invoice.sale);
+    if (sales.empty()) return;
+    std::vector<double> totals(sales.size(), 0.0);
+    std::vector<bool> failed(sales.size(), false);
+    db::Query& quantities = md.Query2;
+    const db::KeyedSelect select{"vendasitens", {"NumeroVenda", "Quantidade"}, {"numerovenda"}, "", false};
+    const bool read = ReadListedKeys(quantities, select, sales, [](db::Query&, int) {}, [&](std::size_t place) {
+        if (place >= totals.size() || failed[place]) return;
+        try {
+            totals[place] += quantities.FieldByName("Quantidade").AsFloat();
+        } catch (const base::Error&) {
+            failed[place] = true;
+        }
+    });
+    if (!read) return;
+    for (std::size_t i = 0; i < sales.size(); ++i)
+        if (!failed[i]) seen.quantityTotals.emplace(static_cast<std::int32_t>(sales[i]), totals[i]);
+}
+
 }  // namespace
 
 void CopyPendingInvoices(TMD& md, const base::DateTime& deliveryDate, ItemsAndInvoicesSeen& seen) {
     const std::int32_t customer = md.Query2_TMP.FieldByName("NumeroCli").AsInteger();
     if (!seen.customersWalked.insert(customer).second) return;
-    if (!seen.invoicesRead) ReadUnpaidInvoices(md, deliveryDate, seen);
+    if (!seen.invoicesRead) {
+        ReadUnpaidInvoices(md, deliveryDate, seen);
+        if (ReadsManyKeysAtOnce(md)) ReadQuantityTotals(md, seen);
+    }
     const auto invoices = seen.unpaidInvoices.find(customer);
     if (invoices == seen.unpaidInvoices.end()) return;
     for (const ItemsAndInvoicesSeen::Invoice& invoice : invoices->second) {
         LetMessagesThrough();
         // Listed since the walk began, under another customer's sale: an
         // invoice is never listed twice, nor updated once listed.
-        if (!md.Table3_TMP.Locate("NumeroVenda", {invoice.sale})) AppendInvoice(md, invoice);
+        if (!md.Table3_TMP.Locate("NumeroVenda", {invoice.sale})) AppendInvoice(md, invoice, seen);
     }
 }
 

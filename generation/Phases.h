@@ -65,6 +65,16 @@ struct ItemsAndInvoicesSeen {
     std::vector<SourceItem> sourceItems;
     std::unordered_map<std::int32_t, std::pair<std::size_t, std::size_t>> itemsOfSale;  // range in sourceItems
 
+    // Through a server, the whole items of every sale with an item to add,
+    // read at once before the walk and held in Query1, each sale's rows at
+    // the place of its key; while Query1 holds them, a sale found here is
+    // not read again. A sale's own read takes Query1 for itself.
+    std::unordered_map<std::int32_t, std::int64_t> wholeItemsPlace;
+    bool wholeItemsHeld = false;
+    // Through a server, the item-quantity totals of the invoices, read at
+    // once; an invoice not found here is summed by its own read.
+    std::unordered_map<std::int32_t, double> quantityTotals;
+
     // Customers whose unpaid invoices are all in the pending list by now: a
     // second pass over them would only find each one there already.
     std::set<std::int32_t> customersWalked;
@@ -84,6 +94,9 @@ struct ItemsAndInvoicesSeen {
     bool invoicesRead = false;
 };
 void ReadSourceItems(TMD& md, ItemsAndInvoicesSeen& seen);
+// Through a server: every product's settings, then the whole items of the
+// sales with an item to add, each read at once.
+void ReadProductsAndWholeItems(TMD& md, ItemsAndInvoicesSeen& seen);
 void CopySaleItems(TMD& md, ItemsAndInvoicesSeen& seen);
 void CopyPendingInvoices(TMD& md, const base::DateTime& deliveryDate, ItemsAndInvoicesSeen& seen);
 

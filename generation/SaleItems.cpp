@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "data/ModuloDados.h"
+#include "generation/KeyedReads.h"
 #include "generation/Phases.h"
 #include "generation/RowTally.h"
 #include "generation/RunProgress.h"
@@ -84,7 +85,81 @@ bool SaleHasItemToAdd(TMD& md, ItemsAndInvoicesSeen& seen, std::int32_t sale) {
     return false;
 }
 
+// The settings of every product not read yet, in one read: a product
+// without a settings row shows, one with a row shows only for "S" exactly,
+// as its own read would find. Left unread where the read was given up.
+void ReadProductSettings(TMD& md, ItemsAndInvoicesSeen& seen) {
+    std::vector<std::int32_t> unread;
+    for (std::size_t p = 0; p < seen.products.size(); ++p)
+        if (seen.productVisible[p] < 0) unread.push_back(static_cast<std::int32_t>(p));
+    if (unread.empty()) return;
+    std::vector<signed char> visible(unread.size(), 1);
+    db::Query& settings = md.Query2;
+    const db::KeyedSelect select{"CadProdutosSomaEnt", {"ExibirNoApp"}, {"CodGrupo", "CodProduto"}, "", true};
+    const bool read = ReadSlottedKeys(
+        settings, select, unread.size(),
+        [&](db::Query& q, int param, std::size_t key) {
+            const auto& [group, product] = seen.products[static_cast<std::size_t>(unread[key])];
+            q.ParamAsString(param, group);
+            q.ParamAsString(param + 1, product);
+        },
+        [&](std::size_t key) {
+            if (key < visible.size()) visible[key] = settings.FieldByName("ExibirNoApp").AsString() == "S" ? 1 : 0;
+        });
+    if (!read) return;
+    for (std::size_t k = 0; k < unread.size(); ++k) seen.productVisible[static_cast<std::size_t>(unread[k])] = visible[k];
+}
+
+// The whole items of every listed sale with an item to add, in one read
+// into Query1. Only once every product's settings are known: asking a
+// product's settings now, ahead of the walk, would move a failure of that
+// read to before the rows the walk writes first.
+void ReadWholeItems(TMD& md, ItemsAndInvoicesSeen& seen) {
+    for (signed char visible : seen.productVisible)
+        if (visible < 0) return;
+    db::Query& list = md.Query2_TMP;
+    std::vector<std::int64_t> sales;
+    for (list.First(); !list.Eof(); list.Next()) {
+        const std::int32_t sale = list.FieldByName("NumeroVenda").AsInteger();
+        if (seen.wholeItemsPlace.count(sale) == 0 && SaleHasItemToAdd(md, seen, sale)) {
+            seen.wholeItemsPlace.emplace(sale, static_cast<std::int64_t>(sales.size()));
+            sales.push_back(sale);
+        }
+    }
+    list.First();
+    if (sales.empty()) return;
+    const db::KeyedSelect select{"vendasitens",
+                                 {"NumeroVenda", "NumeroLanc", "Emissao", "CodGrupo", "CodProduto", "Descricao",
+                                  "Quantidade", "ValorUnitItem", "ValorTotalItem"},
+                                 {"numerovenda"},
+                                 "numerolanc",
+                                 false};
+    seen.wholeItemsHeld = ReadListedKeys(md.Query1, select, sales, [](db::Query&, int) {}, nullptr, true);
+    if (!seen.wholeItemsHeld) seen.wholeItemsPlace.clear();
+}
+
+// The sale's items as the read before the walk holds them; false when they
+// are not there.
+bool CopyHeldItems(TMD& md, ItemsAndInvoicesSeen& seen, std::int32_t sale) {
+    if (!seen.wholeItemsHeld) return false;
+    const auto found = seen.wholeItemsPlace.find(sale);
+    if (found == seen.wholeItemsPlace.end()) return false;
+    db::Query& items = md.Query1;
+    if (!items.Locate(db::KeyPlaceColumn, {found->second})) return true;  // a sale without items
+    while (!items.Eof() && items.FieldByName(db::KeyPlaceColumn).AsInteger() == found->second) {
+        LetMessagesThrough();
+        if (ItemIsVisible(md, seen)) AppendItem(md, seen.listed);
+        items.Next();
+    }
+    return true;
+}
+
 }  // namespace
+
+void ReadProductsAndWholeItems(TMD& md, ItemsAndInvoicesSeen& seen) {
+    ReadProductSettings(md, seen);
+    ReadWholeItems(md, seen);
+}
 
 void ReadSourceItems(TMD& md, ItemsAndInvoicesSeen& seen) {
     // The listed sales, by number; a sales row reads its number as a whole
@@ -142,6 +217,8 @@ void CopySaleItems(TMD& md, ItemsAndInvoicesSeen& seen) {
     // Most listed sales are of earlier dates with every item listed long
     // ago: only a sale with something to add is read again.
     if (!SaleHasItemToAdd(md, seen, sale)) return;
+    if (CopyHeldItems(md, seen, sale)) return;
+    seen.wholeItemsHeld = false;  // Query1 is this sale's own read from here on
     md.Query1.SetStatement({"SELECT NumeroVenda,NumeroLanc,Emissao,CodGrupo,CodProduto,Descricao,Quantidade,ValorUnitItem,ValorTotalItem FROM vendasitens",
                             "WHERE",
                             "numerovenda = :Par0",
@@ -168,6 +245,7 @@ void CopyItemsAndInvoices(TMD& md, const std::string& seller, const base::DateTi
     md.Table3_TMP.Open();
     ItemsAndInvoicesSeen seen(listed);
     ReadSourceItems(md, seen);
+    if (ReadsManyKeysAtOnce(md)) ReadProductsAndWholeItems(md, seen);
     progress.BeginWalk(md.Query2_TMP.RecordCount());
     while (!md.Query2_TMP.Eof()) {
         progress.Pass();

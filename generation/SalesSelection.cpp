@@ -4,6 +4,7 @@
 
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
+#include "generation/KeyedReads.h"
 #include "generation/Phases.h"
 #include "generation/RowTally.h"
 #include "generation/RunProgress.h"
@@ -45,6 +46,30 @@ bool SaleBelongsToSeller(TMD& md, bool sellerFound, const std::string& sellerNam
     md.Query2.ParamAsString(1, sellerName);
     md.Query2.Open();
     return md.Query2.RecordCount() > 0;
+}
+
+// The answer of the seller check for each of the day's sales, in the order
+// of the sales, read for all of them at once: -1 where it was not read (the
+// sale's number cannot be read as a whole number, or the read was given up).
+std::vector<signed char> SalesOfTheSeller(TMD& md, const std::string& sellerName) {
+    db::Query& sales = md.Query1;
+    std::vector<std::int64_t> numbers;
+    try {
+        for (; !sales.Eof(); sales.Next()) numbers.push_back(sales.FieldByName("NumeroVenda").AsInteger());
+    } catch (const base::Error&) {
+        // The walk meets the same error at that sale, in its place.
+    }
+    sales.First();
+    std::vector<signed char> belongs(numbers.size(), 0);
+    const db::KeyedSelect check{"vendasvendedor", {"NumeroVenda", "Vendedor", "Contato"}, {"numerovenda", "vendedor"},
+                                "", true};
+    const bool read = ReadListedKeys(
+        md.Query2, check, numbers, [&](db::Query& q, int param) { q.ParamAsString(param, sellerName); },
+        [&](std::size_t place) {
+            if (place < belongs.size()) belongs[place] = 1;
+        });
+    if (!read) belongs.assign(numbers.size(), -1);
+    return belongs;
 }
 
 // The sale numbers the seller's list holds among those of the day's sales:
@@ -100,11 +125,14 @@ void SelectSales(TMD& md, const std::string& seller, const base::DateTime& deliv
     const bool sellerFound = md.Query4.RecordCount() > 0;
     const std::string sellerName = sellerFound ? md.Query4.FieldByName("Vendedor").AsString() : std::string();
     std::unordered_set<std::int32_t> listed = ListedAmongTheDaysSales(md, seller);
+    const std::vector<signed char> belongs =
+        sellerFound && ReadsManyKeysAtOnce(md) ? SalesOfTheSeller(md, sellerName) : std::vector<signed char>{};
 
     progress.BeginWalk(md.Query1.RecordCount());
-    while (!md.Query1.Eof()) {
+    for (std::size_t place = 0; !md.Query1.Eof(); ++place) {
         progress.Pass();
-        if (SaleBelongsToSeller(md, sellerFound, sellerName)) AppendSale(md, listed);
+        const bool known = place < belongs.size() && belongs[place] >= 0;
+        if (known ? belongs[place] == 1 : SaleBelongsToSeller(md, sellerFound, sellerName)) AppendSale(md, listed);
         md.Query1.Next();
     }
     progress.EndWalk();

@@ -28,4 +28,19 @@ TEST(ParameterMarkers, NamedMarkersOutsideLiteralsBecomePositional)
     EXPECT_EQ(t.markerParameter, (std::vector<int>{0, 1, 0}));
 }
 
+// A block's body is PSQL, where a colon names one of its own variables: a
+// translated ":P0" there would bind a value the block never declared.
+TEST(ParameterMarkers, InsideABlockOnlyQuestionMarksAreParameters)
+{
+    const std::string block = "\n execute  block (P0 INTEGER = ?, Par1 INTEGER = ?) RETURNS (D INTEGER)\n"
+                              "AS BEGIN UPDATE T SET A = :P0 WHERE B = :Par1; D = ROW_COUNT; SUSPEND; END";
+    const auto t = db::TranslateParameters(block);
+    EXPECT_EQ(t.text, block);
+    EXPECT_EQ(t.markerParameter, (std::vector<int>{0, 1}));
+    // A statement that merely names a block keeps its markers.
+    EXPECT_EQ(db::TranslateParameters("SELECT * FROM EXECUTE_BLOCKS WHERE A = :Par0").text,
+              "SELECT * FROM EXECUTE_BLOCKS WHERE A = ?");
+    EXPECT_EQ(db::TranslateParameters("EXECUTE PROCEDURE BLOCK_IT :Par0").text, "EXECUTE PROCEDURE BLOCK_IT ?");
+}
+
 }  // namespace

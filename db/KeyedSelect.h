@@ -1,0 +1,43 @@
+#pragma once
+// One SELECT asked for many keys in one statement: an EXECUTE BLOCK runs it
+// once per key, in the order the keys are given, and returns each row with
+// the place of its key. Through a server a statement per key is a round
+// trip per key.
+//
+// The block's variables take the types of the table's own columns (TYPE OF
+// COLUMN), so each key compares, and each value reads, as in the SELECT
+// alone; per key the block runs the same SELECT, so its rows come in the
+// same order.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace db {
+
+struct KeyedSelect {
+    std::string table;
+    std::vector<std::string> columns;  // selected, in order; the block's columns have their names
+    // Each compared with "=" to its value; in a listed read the first takes
+    // each number of the list in turn, the others one value for all.
+    std::vector<std::string> keys;
+    std::string orderBy;  // empty: the order the SELECT alone gives
+    bool firstRowOnly = false;
+};
+
+// The column that gives the place of a row's key, from 0.
+inline constexpr const char* KeyPlaceColumn = "KEYPLACE";
+
+// A block that takes its first key from a list of whole numbers, each
+// followed by a comma, in one text parameter of at most ListedKeysRoom
+// characters; then one parameter per other key. Any number of keys in one
+// execution: the block names the table once.
+inline constexpr std::size_t ListedKeysRoom = 32000;
+std::string ListedKeysText(const KeyedSelect& select);
+
+// A block for up to slots keys of any types: its parameters are N (the
+// keys given), then each key's values in turn; a key beyond N is not read.
+// The engine takes some 250 tables named in one block, one per slot.
+inline constexpr std::size_t MaxKeySlots = 250;
+std::string SlottedKeysText(const KeyedSelect& select, std::size_t slots);
+
+}  // namespace db

@@ -1,0 +1,234 @@
+#include "db/WriteBatch.h"
+
+#include <algorithm>
+
+#include "base/Error.h"
+#include "db/Attachment.h"
+#include "db/DatabaseError.h"
+#include "db/FaultLatch.h"
+#include "db/PreparedStatement.h"
+
+namespace db {
+
+namespace {
+
+// An EXECUTE BLOCK may name tables 255 times ("Too many Contexts" after);
+// an INSERT names its table once, an UPDATE twice (the row before and
+// after).
+constexpr std::size_t MaxContexts = 250;
+constexpr std::size_t MaxStatements = MaxContexts;
+
+std::size_t Contexts(const WriteShape& shape) { return shape.kind == WriteShape::Kind::Insert ? 1 : 2; }
+// Far more parameters and bytes than a block of our widest rows needs, far
+// below what the engine takes (a block of 250 sales rows is some 100 KB).
+constexpr std::size_t MaxParameters = 8000;
+constexpr unsigned MaxMessageBytes = 192 * 1024;
+// Each block statement is a large compiled request on the server.
+constexpr std::size_t CachedBlocks = 4;
+
+std::string Parameter(std::size_t statement, std::size_t column)
+{
+    return "P" + std::to_string(statement) + "_" + std::to_string(column);
+}
+
+// Each statement runs only when N says the block carries its row, so a
+// block of one shape serves any number of rows up to its size. An UPDATE
+// that touches other than one row stops the block where it is, with
+// DONE naming it and TOUCHED its count.
+std::string BlockText(const std::vector<const WriteShape*>& shapes)
+{
+    std::string head = "EXECUTE BLOCK (N INTEGER = ?";
+    std::string body;
+    for (std::size_t k = 0; k < shapes.size(); ++k) {
+        const WriteShape& shape = *shapes[k];
+        for (std::size_t c = 0; c < shape.columns.size(); ++c)
+            head += ", " + Parameter(k, c) + " TYPE OF COLUMN " + shape.relation + "." + shape.columns[c] + " = ?";
+        const std::string guard = "IF (N > " + std::to_string(k) + ") THEN ";
+        if (shape.kind == WriteShape::Kind::Insert) {
+            std::string names, values;
+            for (std::size_t c = 0; c < shape.columns.size(); ++c) {
+                names += (c ? ", " : "") + shape.columns[c];
+                values += (c ? ", :" : ":") + Parameter(k, c);
+            }
+            body += guard + "INSERT INTO " + shape.relation + " (" + names + ") VALUES (" + values + ");\n";
+            continue;
+        }
+        std::string sets, where;
+        for (std::size_t c = 0; c < shape.columns.size(); ++c) {
+            const std::string term = shape.columns[c] + " = :" + Parameter(k, c);
+            if (c < shape.setColumns)
+                sets += (c ? ", " : "") + term;
+            else
+                where += (where.empty() ? "" : " AND ") + term;
+        }
+        for (const std::string& column : shape.nullColumns)
+            where += (where.empty() ? "" : " AND ") + column + " IS NULL";
+        body += guard + "BEGIN UPDATE " + shape.relation + " SET " + sets + (where.empty() ? "" : " WHERE " + where) +
+                "; TOUCHED = ROW_COUNT; IF (TOUCHED <> 1) THEN BEGIN DONE = " + std::to_string(k) +
+                "; SUSPEND; EXIT; END END\n";
+    }
+    return head + ")\nRETURNS (DONE INTEGER, TOUCHED INTEGER)\nAS BEGIN\nTOUCHED = 0;\n" + body +
+           "DONE = N;\nSUSPEND;\nEND";
+}
+
+// The value a column takes where a block carries no row: a NULL of the
+// type the row's own value travels in, so the message keeps its layout.
+InParam Unused(const InParam& like) { return InParam{Value{}, like.hint}; }
+
+}  // namespace
+
+std::string RowCountMessage(unsigned long long touched)
+{
+    return std::to_string(touched) + " record(s) updated. Only one record should have been updated.";
+}
+
+void WriteBatch::Add(RowWrite row, std::size_t maxRows)
+{
+    if (rows_.empty()) maxRows_ = std::clamp<std::size_t>(maxRows, 1, MaxStatements);
+    rows_.push_back(std::move(row));
+}
+
+bool WriteBatch::Full() const
+{
+    return !rows_.empty() && (rows_.size() >= Limit() || RowsForBlock(rows_, 0) < rows_.size());
+}
+
+std::size_t WriteBatch::Limit() const { return std::min({maxRows_, blockLimit_, MaxStatements}); }
+
+std::size_t WriteBatch::RowsForBlock(const std::vector<RowWrite>& rows, std::size_t from) const
+{
+    const std::size_t limit = Limit();
+    std::size_t parameters = 1;
+    std::size_t contexts = 0;
+    unsigned bytes = 0;
+    std::size_t count = 0;
+    for (std::size_t r = from; r < rows.size() && count < limit; ++r, ++count) {
+        parameters += rows[r].values.size();
+        contexts += Contexts(*rows[r].shape);
+        // Estimated from what each value takes in our message: enough to
+        // keep far from the engine's bounds.
+        for (const InParam& value : rows[r].values) {
+            const auto* text = std::get_if<std::string>(&value.value);
+            bytes += 8 + (text ? static_cast<unsigned>(text->size()) : 8);
+        }
+        if (count > 0 && (parameters > MaxParameters || bytes > MaxMessageBytes || contexts > MaxContexts)) break;
+    }
+    return std::max<std::size_t>(count, 1);
+}
+
+void WriteBatch::Send()
+{
+    // Given up before they are sent: the statements that send them find
+    // nothing held, and a failure leaves nothing held either.
+    std::vector<RowWrite> rows;
+    rows.swap(rows_);
+    std::size_t next = 0;
+    while (next < rows.size()) {
+        std::size_t count = RowsForBlock(rows, next);
+        if (count > 1) {
+            if (const Block* block = BlockFor(rows, next, count)) {
+                count = std::min(count, block->rows);
+                if (SendBlock(*block, rows, next, count)) {
+                    next += count;
+                    continue;
+                }
+            }
+        }
+        // One at a time: each row's own error, in its place.
+        for (std::size_t r = next; r < next + count; ++r) WriteAlone(rows[r]);
+        next += count;
+    }
+}
+
+const WriteBatch::Block* WriteBatch::BlockFor(const std::vector<RowWrite>& rows, std::size_t from, std::size_t count)
+{
+    const WriteShape* first = rows[from].shape.get();
+    bool oneShape = true;
+    for (std::size_t r = from; r < from + count && oneShape; ++r) oneShape = rows[r].shape.get() == first;
+    for (;;) {
+        // The key names the shapes in their order: one shape repeated, or
+        // the exact run of shapes.
+        std::vector<const WriteShape*> shapes;
+        // One shape repeated is prepared at full size, given fewer rows.
+        const std::size_t size = oneShape ? std::min(Limit(), MaxContexts / Contexts(*first)) : count;
+        if (size < 2 || (!oneShape && size > Limit())) return nullptr;
+        if (oneShape) shapes.assign(size, first);
+        else
+            for (std::size_t r = from; r < from + count; ++r) shapes.push_back(rows[r].shape.get());
+        std::string key;
+        for (const WriteShape* shape : shapes) key += std::to_string(reinterpret_cast<std::uintptr_t>(shape)) + ";";
+        for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
+            if (it->first == key) {
+                blocks_.splice(blocks_.begin(), blocks_, it);
+                return &blocks_.front().second;
+            }
+        try {
+            Block block{attachment_.PrepareUncached(BlockText(shapes)), size};
+            blocks_.emplace_front(std::move(key), std::move(block));
+            if (blocks_.size() > CachedBlocks) blocks_.pop_back();
+            return &blocks_.front().second;
+        } catch (const base::Error&) {
+            if (attachment_.Faults().Tripped()) throw;
+            // A server that will not take a block this large may take a
+            // smaller one; at one row a block saves nothing.
+            blockLimit_ = std::max<std::size_t>(1, std::min(blockLimit_, size) / 2);
+            if (blockLimit_ < 2 || !oneShape) return nullptr;
+        }
+    }
+}
+
+bool WriteBatch::SendBlock(const Block& block, const std::vector<RowWrite>& rows, std::size_t from,
+                           std::size_t count)
+{
+    std::vector<InParam> values;
+    values.push_back(InParam{static_cast<std::int64_t>(count), ColumnType::Integer});
+    for (std::size_t r = from; r < from + count; ++r)
+        values.insert(values.end(), rows[r].values.begin(), rows[r].values.end());
+    for (std::size_t r = count; r < block.rows; ++r)
+        for (const InParam& value : rows[from].values) values.push_back(Unused(value));
+
+    std::int64_t done = -1, touched = 0;
+    try {
+        block.statement->FetchAll(values, [&](const unsigned char* message) {
+            const std::vector<Value> row = block.statement->DecodeAll(message);
+            if (const auto* d = std::get_if<std::int64_t>(&row[0])) done = *d;
+            if (const auto* t = std::get_if<std::int64_t>(&row[1])) touched = *t;
+        });
+    } catch (const base::Error&) {
+        if (attachment_.Faults().Tripped()) throw;
+        return false;  // the block's rows went with it
+    }
+    if (done < 0 || static_cast<std::size_t>(done) > count)
+        throw base::Error("O bloco de gravação não disse quantas linhas gravou");
+    const auto written = static_cast<std::size_t>(done);
+    for (std::size_t r = from; r < from + written; ++r) Tally(rows[r], 1);
+    if (written == count) return true;
+    // The row the block stopped at was changed, but not as one row.
+    Tally(rows[from + written], static_cast<unsigned long long>(touched));
+    throw base::Error(RowCountMessage(static_cast<unsigned long long>(touched)));
+}
+
+unsigned long long WriteBatch::WriteAlone(const RowWrite& row, std::vector<Value>* returning)
+{
+    const std::shared_ptr<PreparedStatement> statement = attachment_.Prepare(row.shape->single);
+    if (row.shape->kind == WriteShape::Kind::Insert) {
+        // An INSERT of values that returns without error has written its row.
+        statement->ExecuteWithoutCount(row.values, returning);
+        Tally(row, 1);
+        return 1;
+    }
+    const unsigned long long touched = statement->Execute(row.values);
+    Tally(row, touched);
+    if (touched != 1) throw base::Error(RowCountMessage(touched));
+    return touched;
+}
+
+void WriteBatch::Tally(const RowWrite& row, unsigned long long touched) const
+{
+    attachment_.Written(row.countAs, row.shape->kind == WriteShape::Kind::Insert ? WriteKind::Added : WriteKind::Changed,
+                        touched);
+}
+
+void WriteBatch::ForgetStatements() noexcept { blocks_.clear(); }
+
+}  // namespace db

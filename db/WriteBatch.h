@@ -1,0 +1,103 @@
+#pragma once
+// Rows a group posts, held back so that many reach the server in one
+// statement: an EXECUTE BLOCK of their INSERTs and UPDATEs, in the order
+// they were posted. Through a server every statement is a round trip, and
+// so is asking afterwards how many rows one touched: the block checks each
+// UPDATE's count itself and says where it stopped.
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "db/Message.h"
+#include "db/WriteTally.h"
+
+namespace db {
+
+class Attachment;
+class PreparedStatement;
+
+// The statement that writes one row of a table: an INSERT of columns, or an
+// UPDATE of some columns of the one row found by the others. Its parameters
+// are the columns' values, in the order of columns.
+struct WriteShape {
+    enum class Kind { Insert, Update };
+    Kind kind = Kind::Insert;
+    std::string relation;              // quoted
+    std::vector<std::string> columns;  // quoted; an UPDATE's SET columns first, then those it searches by
+    std::size_t setColumns = 0;        // UPDATE: how many of columns it sets
+    std::vector<std::string> nullColumns;  // UPDATE: columns it searches as IS NULL
+    std::string single;                // the statement alone, "?" for each parameter
+};
+
+// One row's write: counted under countAs once the server has run it (see
+// WriteTally), unless countAs is empty.
+struct RowWrite {
+    std::shared_ptr<const WriteShape> shape;
+    std::vector<InParam> values;  // one per column of the shape
+    std::string countAs;
+};
+
+// The error of an UPDATE that did not touch exactly its one row; the change
+// was made all the same.
+std::string RowCountMessage(unsigned long long touched);
+
+class WriteBatch {
+public:
+    explicit WriteBatch(Attachment& attachment) : attachment_(attachment) {}
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+
+    bool Empty() const { return rows_.empty(); }
+    // Holds the row; maxRows bounds the rows one statement carries.
+    void Add(RowWrite row, std::size_t maxRows);
+    // Whether the rows held make a statement as large as one may be.
+    bool Full() const;
+
+    // Writes the rows held, in their order, and holds none afterwards,
+    // whatever happens; the attachment's tally is told of each row written.
+    // A block that fails (not a fault) leaves nothing behind: its rows then
+    // go again one at a time, so the failing row raises its own error once
+    // those before it are written, and those after it are not. An UPDATE
+    // that touches other than one row raises its count's error once it and
+    // the rows before it are written; the rows after it are not.
+    void Send();
+    // Forgets the rows held (the transaction is going).
+    void Drop() noexcept { rows_.clear(); }
+    // Frees the block statements: the schema changes, or the attachment goes.
+    void ForgetStatements() noexcept;
+
+    // Writes one row with its own statement, as a row that is not held goes.
+    // Returns the rows an UPDATE touched.
+    unsigned long long WriteAlone(const RowWrite& row, std::vector<Value>* returning = nullptr);
+
+private:
+    struct Block {
+        std::shared_ptr<PreparedStatement> statement;
+        std::size_t rows = 0;
+    };
+    std::size_t Limit() const;
+    // The block for rows [from, from + count), or none when the server will
+    // not take one that large; a block of one shape repeated is prepared at
+    // full size and given fewer rows.
+    const Block* BlockFor(const std::vector<RowWrite>& rows, std::size_t from, std::size_t count);
+    // Rows from `from` that one block may carry.
+    std::size_t RowsForBlock(const std::vector<RowWrite>& rows, std::size_t from) const;
+    // Sends rows [from, from + count) in one block; false when the block
+    // failed (not a fault) and wrote nothing.
+    bool SendBlock(const Block& block, const std::vector<RowWrite>& rows, std::size_t from, std::size_t count);
+    void Tally(const RowWrite& row, unsigned long long touched) const;
+
+    Attachment& attachment_;
+    std::vector<RowWrite> rows_;
+    std::size_t maxRows_ = 1;
+    // Rows per block the server takes: halved when it refuses one.
+    std::size_t blockLimit_ = static_cast<std::size_t>(-1);
+    // Block statements by the shapes they repeat, the most recent first; a
+    // few, since each holds a large compiled request on the server.
+    std::list<std::pair<std::string, Block>> blocks_;
+};
+
+}  // namespace db

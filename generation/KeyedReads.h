@@ -1,0 +1,48 @@
+#pragma once
+// Through a server every statement is a round trip: a walk that asks the
+// source one key at a time (is this sale the seller's, what are this sale's
+// items) waits once per key. These read many keys' rows in one statement
+// (see db/KeyedSelect.h) before the walk, within the run's one snapshot of
+// the source, so each key's rows are those its own read would find.
+//
+// A read of many keys that fails, other than by a fault of the database,
+// is given up: the walk then asks key by key as it always did, and the
+// error, if it is one, shows where that key's own read shows it.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db/KeyedSelect.h"
+
+class TMD;
+
+namespace db {
+class Query;
+}
+
+namespace generation {
+
+// Whether the walks read many keys at once: through a server. Embedded, a
+// statement costs no round trip, and one key at a time holds less.
+bool ReadsManyKeysAtOnce(TMD& md);
+
+// The rows of select for every number (the value of its first key), through
+// query: bindOthers binds the other keys' values from the parameter it is
+// given on; row(place) is called with each row current, place being the
+// number's index. With hold, the query keeps the rows open afterwards,
+// row then unused (null); a number past the first ListedKeysRoom
+// characters of the list makes it fail. False when the read failed and was
+// given up (not a fault): rows already handed over must be forgotten.
+bool ReadListedKeys(db::Query& query, const db::KeyedSelect& select, const std::vector<std::int64_t>& numbers,
+                    const std::function<void(db::Query&, int)>& bindOthers,
+                    const std::function<void(std::size_t)>& row, bool hold = false);
+
+// The same for keys of any type, bound by bindKey(query, firstParam, key),
+// at most db::MaxKeySlots a statement.
+bool ReadSlottedKeys(db::Query& query, const db::KeyedSelect& select, std::size_t keys,
+                     const std::function<void(db::Query&, int, std::size_t)>& bindKey,
+                     const std::function<void(std::size_t)>& row);
+
+}  // namespace generation
