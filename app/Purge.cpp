@@ -23,7 +23,54 @@ void DeleteBySaleNumber(db::Query& query, const std::string& table, const char* 
     generation::ExecDelete(query, logName);
 }
 
+// The whole purge in one statement, in the order of the walk below: each
+// sale's items and pending invoices, sale after sale, then the date's sales
+// rows. Through a server the walk costs two statements per sale, and each
+// statement a round trip. A sale number reads as the walk reads it, a NULL
+// as 0. When the statement fails, other than by a fault, it has deleted
+// nothing, and false leaves the purge to the walk: the failing statement of
+// its own then shows its error, after the sales before it.
+bool DeleteDateAtOnce(TMD& md, const std::string& seller) {
+    db::Query& block = md.Query2_TMP;
+    block.SetStatement({"EXECUTE BLOCK (DELIVERY TYPE OF COLUMN listalancamentos" + seller + ".datasaida = ?)",
+                        "RETURNS (ITEMS BIGINT, INVOICES BIGINT, SALES BIGINT)",
+                        "AS",
+                        "DECLARE SALE INTEGER;",
+                        "BEGIN",
+                        "  ITEMS = 0;",
+                        "  INVOICES = 0;",
+                        "  FOR SELECT numerovenda FROM listalancamentos" + seller + " WHERE (datasaida) = :DELIVERY INTO :SALE DO",
+                        "  BEGIN",
+                        "    SALE = COALESCE(SALE, 0);",
+                        "    DELETE FROM listaitens" + seller + " WHERE (numerovenda) = :SALE;",
+                        "    ITEMS = ITEMS + ROW_COUNT;",
+                        "    DELETE FROM pendenciascli" + seller + " WHERE (numerovenda) = :SALE;",
+                        "    INVOICES = INVOICES + ROW_COUNT;",
+                        "  END",
+                        "  DELETE FROM listalancamentos" + seller + " WHERE (datasaida) = :DELIVERY;",
+                        "  SALES = ROW_COUNT;",
+                        "  SUSPEND;",
+                        "END"});
+    block.ParamAsDateTime(0, DeliveryDate());
+    long long items = 0, invoices = 0, sales = 0;
+    try {
+        block.OpenEach([&] {
+            items = block.FieldByName("ITEMS").AsInteger();
+            invoices = block.FieldByName("INVOICES").AsInteger();
+            sales = block.FieldByName("SALES").AsInteger();
+        });
+    } catch (const base::Error&) {
+        if (md.ZConnection2.Faults().Tripped()) throw;
+        return false;
+    }
+    md.ZConnection2.Wrote("ListaItens", db::WriteKind::Deleted, static_cast<unsigned long long>(items));
+    md.ZConnection2.Wrote("PendenciasCli", db::WriteKind::Deleted, static_cast<unsigned long long>(invoices));
+    md.ZConnection2.Wrote("ListaLancamentos", db::WriteKind::Deleted, static_cast<unsigned long long>(sales));
+    return true;
+}
+
 void DeleteDate(TMD& md, const std::string& seller) {
+    if (DeleteDateAtOnce(md, seller)) return;
     db::Query& sales = md.Query1_TMP;
     sales.SetStatement({"SELECT *", "FROM listalancamentos" + seller, "WHERE", "(datasaida) = :Par0"});
     sales.ParamAsDateTime(0, DeliveryDate());

@@ -141,12 +141,21 @@ void TMD::ConnectAndKeep(const std::string& path) {
     }
     // Before the upkeep: a second run of the seller waits here until the
     // first has ended, and then finds its tables as the first left them.
-    if (IsTableNameSafe(SellerCode())) TakeSellerLock();
-    KeepWorkingSchema(*this);
+    if (IsTableNameSafe(SellerCode())) {
+        // The lock table, the seller's tables and their indexes in one look.
+        // The seller's tables may change only under the seller's lock, yet
+        // as they are looked at before it, a run that made them meanwhile
+        // has left them whole, never less.
+        const CatalogueSight sight = ReadSchemaSight(*this, {LockTableName});
+        TakeSellerLock(sight);
+        KeepWorkingSchema(*this, &sight);
+    } else {
+        KeepWorkingSchema(*this);
+    }
 }
 
-void TMD::TakeSellerLock() {
-    EnsureLockTable(Query1_TMP);
+void TMD::TakeSellerLock(const CatalogueSight& sight) {
+    EnsureLockTable(Query1_TMP, sight);
     sellerLock_ = ::LockSeller(ZConnection2, SellerCode());
 }
 
@@ -160,7 +169,7 @@ bool TMD::LockSeller() {
     // No configuration file: nothing was connected at start, and the action
     // reports its own first failure, a bad field or the connection.
     if (!ZConnection2.Connected()) return true;
-    TakeSellerLock();
+    TakeSellerLock(ReadSchemaSight(*this, {LockTableName}));
     return true;
 }
 

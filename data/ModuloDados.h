@@ -8,6 +8,8 @@
 #include "db/Dataset.h"
 #include "db/Lock.h"
 
+class CatalogueSight;
+
 // The module's two connections, in a part of their own: built before the
 // datasets bound to them and destroyed after them.
 struct TMDConnections {
@@ -64,7 +66,7 @@ public:
 
 private:
     void ConnectAndKeep(const std::string& configurationPath);
-    void TakeSellerLock();
+    void TakeSellerLock(const CatalogueSight& sight);
 
     std::unique_ptr<db::NamedLock> sellerLock_;  // released when the run ends
     bool startFailed_ = false;

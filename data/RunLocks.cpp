@@ -50,7 +50,10 @@ int LockTimeoutSeconds() {
     return static_cast<int>(seconds);
 }
 
-void EnsureLockTable(db::Query& query) {
+void EnsureLockTable(db::Query& query, const CatalogueSight& sight) {
+    // A table made whole is used as it is: if its rows cannot be read after
+    // all, taking the lock says so with the engine's own error.
+    if (sight.ShowsWhole(LockTableName, {"Nome"})) return;
     // Nothing orders the runs yet: two runs of an old site may both find the
     // table missing, and the one that loses the race finds it made when it
     // looks again.

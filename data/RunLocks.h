@@ -21,9 +21,12 @@ extern const char* const LockTableName;
 // than sixteen hours.
 int LockTimeoutSeconds();
 
+class CatalogueSight;
+
 // Creates the lock table when it is missing or unusable, for a working
-// database made before the locks existed. Statements go through query.
-void EnsureLockTable(db::Query& query);
+// database made before the locks existed. Statements go through query; a
+// table the catalogue, as sight shows it, has whole is taken as it is.
+void EnsureLockTable(db::Query& query, const CatalogueSight& sight);
 
 // Held from before the upkeep of the seller's tables to the end of the run.
 // Codes that differ only in letter case name the same tables, so they share

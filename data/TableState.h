@@ -29,3 +29,20 @@ TableState InspectTable(db::Query& query, const std::string& table, const std::v
 // It never touches the table itself, so any attachment may ask; a table it
 // does not show whole is for InspectTable to judge.
 bool CatalogueShowsWhole(db::Query& query, const std::string& table, const std::vector<std::string>& columns);
+
+// What the catalogue shows of several tables and indexes at once: through a
+// server every look is a round trip. Names unquoted, in any case.
+class CatalogueSight {
+public:
+    // As CatalogueShowsWhole, for a table that was among those read.
+    bool ShowsWhole(const std::string& table, const std::vector<std::string>& columns) const;
+    bool HasIndex(const std::string& name) const;
+
+private:
+    friend CatalogueSight ReadCatalogue(db::Query&, const std::vector<std::string>&, const std::vector<std::string>&);
+    std::vector<std::pair<std::string, std::string>> columns_;  // table and column, upper case, of tables shown whole
+    std::vector<std::string> indexes_;                           // upper case
+};
+
+CatalogueSight ReadCatalogue(db::Query& query, const std::vector<std::string>& tables,
+                             const std::vector<std::string>& indexes);

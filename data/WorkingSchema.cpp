@@ -123,11 +123,11 @@ bool IndexExists(db::Query& query, const std::string& name) {
 // every table whole with the added columns, every index made. Read in the
 // run's own attachment and without any lock, so a site that needs nothing
 // waits for nobody.
-bool NothingToDo(TMD& md, const std::string& seller) {
+bool NothingToDo(const CatalogueSight& sight, const std::string& seller) {
     for (const TableDefinition& definition : Definitions())
-        if (!CatalogueShowsWhole(md.Query1_TMP, definition.baseName + seller, WholeColumns(definition))) return false;
+        if (!sight.ShowsWhole(definition.baseName + seller, WholeColumns(definition))) return false;
     for (const IndexDefinition& index : Indexes)
-        if (!IndexExists(md.Query1_TMP, index.prefix + seller)) return false;
+        if (!sight.HasIndex(index.prefix + seller)) return false;
     return true;
 }
 
@@ -250,10 +250,19 @@ void UpkeepPass(TMD& md, const std::string& seller, std::vector<std::string>& ma
 
 }  // namespace
 
-void KeepWorkingSchema(TMD& md) {
+CatalogueSight ReadSchemaSight(TMD& md, const std::vector<std::string>& moreTables) {
+    const std::string seller = SellerSuffix();
+    std::vector<std::string> tables = moreTables;
+    for (const TableDefinition& definition : Definitions()) tables.push_back(definition.baseName + seller);
+    std::vector<std::string> indexes;
+    for (const IndexDefinition& index : Indexes) indexes.push_back(index.prefix + seller);
+    return ReadCatalogue(md.Query1_TMP, tables, indexes);
+}
+
+void KeepWorkingSchema(TMD& md, const CatalogueSight* sight) {
     if (md.ZConnection2.Connected() && IsTableNameSafe(SellerCode())) {
         const std::string seller = SellerSuffix();
-        if (!NothingToDo(md, seller)) {
+        if (!NothingToDo(sight ? *sight : ReadSchemaSight(md, {}), seller)) {
             const std::unique_ptr<db::NamedLock> schemaLock = LockSchema(md.ZConnection2);
             // Looked at again under the lock: the run that held it may have
             // made the very tables this one found missing.

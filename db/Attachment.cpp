@@ -64,8 +64,10 @@ void Attachment::Close()
     // this seller must find them written.
     Commit();
     RollBackHeld();
-    ForgetStatements();
+    // The detach frees every statement on the server: freeing them one by
+    // one before it would cost a round trip each.
     attachment_.Close({}, &faults_);
+    StatementsDetached();
 }
 
 void Attachment::Abandon() noexcept
@@ -74,8 +76,16 @@ void Attachment::Abandon() noexcept
     // seller never starts while they may still be there.
     Rollback();
     RollBackHeld();
-    ForgetStatements();
     attachment_.Drop();
+    StatementsDetached();
+}
+
+void Attachment::StatementsDetached() noexcept
+{
+    held_.Detached();
+    for (auto& [text, statement] : statements_) statement->Detached();
+    byText_.clear();
+    statements_.clear();
 }
 
 void Attachment::Disown(HeldTransaction* held)
@@ -192,7 +202,7 @@ void Attachment::Write(RowWrite row, std::vector<Value>* returning)
     if (returning == nullptr && perStatement > 1 && owner_.Transactions() == TransactionKind::Group) {
         written_ = true;
         held_.Add(std::move(row), perStatement);
-        if (held_.Full()) held_.Send();
+        if (held_.Full()) held_.SendFullBlocks();
         CountTowardsCommit();
         return;
     }

@@ -107,6 +107,8 @@ public:
 
 private:
     void RollBackHeld();
+    // After the detach, which ended every statement on the server.
+    void StatementsDetached() noexcept;
     // A group commits every so many written statements, held rows included.
     void CountTowardsCommit();
     // The transaction ended with a commit (true) or without one.

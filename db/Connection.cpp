@@ -85,6 +85,11 @@ void Connection::Rollback()
 
 bool Connection::Uncommitted() const { return live_ && live_->Uncommitted(); }
 
+void Connection::Wrote(const std::string& countAs, WriteKind kind, unsigned long long rows)
+{
+    Live().Wrote(countAs, kind, rows);
+}
+
 Attachment& Connection::Live()
 {
     Connect();

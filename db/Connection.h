@@ -108,6 +108,10 @@ public:
     void Rollback();
     // Whether a group holds writes since its last commit.
     bool Uncommitted() const;
+    // A statement the caller ran wrote rows it counted itself: they are
+    // counted under countAs (see Tally), as a statement that returns its
+    // count is.
+    void Wrote(const std::string& countAs, WriteKind kind, unsigned long long rows);
 
     // What this connection's committed writes left, per table; by default a
     // tally of its own.

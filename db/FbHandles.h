@@ -143,6 +143,13 @@ public:
     // must end it otherwise (a rollback in place of a commit).
     T* Release() noexcept { return std::exchange(p_, nullptr); }
 
+    // Lets go of the interface without any call to the server: for an
+    // object the server ended already, as a detach ends every statement.
+    void ReleaseOnly() noexcept
+    {
+        if (p_) std::exchange(p_, nullptr)->release();
+    }
+
     void Drop() noexcept
     {
         if (!p_) return;

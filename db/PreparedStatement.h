@@ -44,6 +44,10 @@ public:
     Value Decode(std::size_t column, const unsigned char* message) const;
     std::vector<Value> DecodeAll(const unsigned char* message) const;
 
+    // The attachment has detached, which freed the statement on the server:
+    // only our side is left to let go of.
+    void Detached() noexcept { statement_.ReleaseOnly(); }
+
 private:
     // Prepares the text on the server and reads what it takes and gives.
     void PrepareOnServer();

@@ -116,7 +116,11 @@ std::size_t WriteBatch::RowsForBlock(const std::vector<RowWrite>& rows, std::siz
     return std::max<std::size_t>(count, 1);
 }
 
-void WriteBatch::Send()
+void WriteBatch::Send() { SendFrom(false); }
+
+void WriteBatch::SendFullBlocks() { SendFrom(true); }
+
+void WriteBatch::SendFrom(bool fullOnly)
 {
     // Given up before they are sent: the statements that send them find
     // nothing held, and a failure leaves nothing held either.
@@ -125,6 +129,12 @@ void WriteBatch::Send()
     std::size_t next = 0;
     while (next < rows.size()) {
         std::size_t count = RowsForBlock(rows, next);
+        if (fullOnly && next + count == rows.size() && count < Limit()) {
+            // The last rows may yet fill a block: they stay held.
+            rows_.assign(std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(next)),
+                         std::make_move_iterator(rows.end()));
+            return;
+        }
         if (count > 1) {
             if (const Block* block = BlockFor(rows, next, count)) {
                 count = std::min(count, block->rows);
@@ -230,5 +240,11 @@ void WriteBatch::Tally(const RowWrite& row, unsigned long long touched) const
 }
 
 void WriteBatch::ForgetStatements() noexcept { blocks_.clear(); }
+
+void WriteBatch::Detached() noexcept
+{
+    for (auto& [key, block] : blocks_) block.statement->Detached();
+    blocks_.clear();
+}
 
 }  // namespace db

@@ -64,10 +64,14 @@ public:
     // that touches other than one row raises its count's error once it and
     // the rows before it are written; the rows after it are not.
     void Send();
+    // Sends the rows that fill whole blocks, keeping the last ones held.
+    void SendFullBlocks();
     // Forgets the rows held (the transaction is going).
     void Drop() noexcept { rows_.clear(); }
     // Frees the block statements: the schema changes, or the attachment goes.
     void ForgetStatements() noexcept;
+    // The same once the attachment has detached (see PreparedStatement::Detached).
+    void Detached() noexcept;
 
     // Writes one row with its own statement, as a row that is not held goes.
     // Returns the rows an UPDATE touched.
@@ -78,6 +82,7 @@ private:
         std::shared_ptr<PreparedStatement> statement;
         std::size_t rows = 0;
     };
+    void SendFrom(bool fullOnly);
     std::size_t Limit() const;
     // The block for rows [from, from + count), or none when the server will
     // not take one that large; a block of one shape repeated is prepared at

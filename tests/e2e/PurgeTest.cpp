@@ -2,6 +2,9 @@
 // pending-invoice rows of their sale numbers, and nothing else changes.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "Expected.h"
 #include "Workspace.h"
 
@@ -40,6 +43,40 @@ TEST(Purge, RemovesOneDateAndNothingElse) {
     EXPECT_EQ(Rows(workspace, CustomersOf12), customers);
     EXPECT_EQ(Rows(workspace, LoansOf12), loans);
 }
+
+// The purge goes in one statement; when that fails, the tables must end as
+// a statement per sale leaves them: the sales before the failing one have
+// lost their items, the failing one and those after keep theirs, no sales
+// row of the date goes, and the box shows the failing sale's error.
+class PurgeFailure : public testing::TestWithParam<Engine> {};
+
+TEST_P(PurgeFailure, EndsAsAStatementPerSaleLeavesTheTables) {
+    Workspace workspace(GetParam());
+    ASSERT_EQ(workspace.Run("12|05/03/2022|INSERT").exitCode, 0);
+    workspace.ExecWorking("CREATE EXCEPTION QuivoraTesteItem 'item 1002 preso pelo teste'");
+    workspace.ExecWorking("CREATE TRIGGER QuivoraTesteItem FOR ListaItens12 BEFORE DELETE AS BEGIN "
+                          "IF (OLD.NumeroVenda = 1002) THEN EXCEPTION QuivoraTesteItem; END");
+    const std::string log = workspace.Folder() + "/runs.log";
+    workspace.WriteConfig(workspace.ConfigText() + "[Quivora]\nLogFile=" + log + "\n");
+
+    const RunResult run = workspace.Run("12|05/03/2022|DELETE");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errorText.find("item 1002 preso pelo teste"), std::string::npos) << run.errorText;
+    // 1001 went first; 1002 failed; 1005 and 1007 came after it.
+    EXPECT_EQ(SaleNumbers(workspace, "ListaItens12", "DISTINCT numerovenda"),
+              (std::vector<Row>{{"1002"}, {"1005"}, {"1007"}}));
+    EXPECT_EQ(SaleNumbers(workspace, "PendenciasCli12", "NumeroVenda").size(), ExpectedPending.size() + 1);
+    EXPECT_EQ(Rows(workspace, SalesOf12), ExpectedSales);
+    std::ifstream in(log);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_NE(line.find("ListaItens deleted 2"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PurgeFailure, testing::Values(Engine::Embedded, Engine::Server),
+                         [](const testing::TestParamInfo<Engine>& info) {
+                             return std::string(info.param == Engine::Server ? "Server" : "Embedded");
+                         });
 
 TEST(Purge, InvalidDateDeletesNothing) {
     Workspace workspace;

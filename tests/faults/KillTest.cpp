@@ -174,9 +174,10 @@ TEST(Kill, PurgeKilledAnywhereEndsInTheCleanPurgesTablesAfterARerun) {
     const std::vector<e2e::Row> clean = ListTables(site.workspace_, "12");
     ASSERT_EQ(site.workspace_.ValueWorking("SELECT COUNT(*) AS V FROM ListaItens12 WHERE numerovenda >= 5000"), "0");
 
-    // The purge commits a group every so many statements: a kill between
-    // two of those commits leaves the groups before it done.
-    bool cutInTheMiddle = false;
+    // The purge deletes the date in one statement and commits it once: a
+    // kill leaves the date whole or gone, never half, and the rerun ends as
+    // a clean purge does.
+    bool beforeItsCommit = false;
     const auto killAt = [&](Clock::duration point) {
         site.Restore("listed");
         {
@@ -186,16 +187,17 @@ TEST(Kill, PurgeKilledAnywhereEndsInTheCleanPurgesTablesAfterARerun) {
         }
         const std::string left =
             site.workspace_.ValueWorking("SELECT COUNT(*) AS V FROM ListaItens12 WHERE numerovenda >= 5000");
-        cutInTheMiddle = cutInTheMiddle || (left != "0" && left != "1500");
+        EXPECT_TRUE(left == "0" || left == "1500") << "a kill left " << left << " of the date's 1500 items";
+        beforeItsCommit = beforeItsCommit || left == "1500";
         site.Timed(PurgeOf12);
         EXPECT_EQ(ListTables(site.workspace_, "12"), clean);
     };
     for (const Clock::duration point : KillPoints(length, 6)) killAt(point);
     for (const Clock::duration point : KillPoints(length, 30)) {
-        if (cutInTheMiddle) break;
+        if (beforeItsCommit) break;
         killAt(point);
     }
-    EXPECT_TRUE(cutInTheMiddle) << "no kill landed while items were being deleted";
+    EXPECT_TRUE(beforeItsCommit) << "no kill landed before the purge was committed";
 }
 
 // What a run of an earlier release could leave: tables made through
