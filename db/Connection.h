@@ -20,6 +20,7 @@ struct ConnectionCounters {
     unsigned long long prepares = 0;        // statements prepared by the server
     unsigned long long executions = 0;      // executions and cursor opens
     unsigned long long statementTexts = 0;  // statement texts a dataset built to write rows
+    unsigned long long writeBlocks = 0;     // of the executions, blocks of several rows' writes
 };
 
 // How the connection's statements are committed.

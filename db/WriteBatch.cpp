@@ -4,6 +4,7 @@
 
 #include "base/Error.h"
 #include "db/Attachment.h"
+#include "db/Connection.h"
 #include "db/DatabaseError.h"
 #include "db/FaultLatch.h"
 #include "db/PreparedStatement.h"
@@ -198,6 +199,7 @@ bool WriteBatch::SendBlock(const Block& block, const std::vector<RowWrite>& rows
         for (const InParam& value : rows[from].values) values.push_back(Unused(value));
 
     std::int64_t done = -1, touched = 0;
+    ++attachment_.Counters().writeBlocks;
     try {
         block.statement->FetchAll(values, [&](const unsigned char* message) {
             const std::vector<Value> row = block.statement->DecodeAll(message);

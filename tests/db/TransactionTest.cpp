@@ -373,6 +373,85 @@ TEST_F(Transactions, HeldBackRowsAreWrittenInOrderAndAFailingOneRaisesItsOwnErro
     }
 }
 
+// Edits are held with the inserts, in one batch of every table, and go in
+// the order they were posted. An edit that finds other than its one row
+// raises its count's error, its change made, once the rows before it are
+// written; the rows after it are not. The outcome is the one a statement
+// per row gives.
+TEST_F(Transactions, HeldEditsOfOtherThanOneRowStopTheBatchWhereAStatementPerRowWould)
+{
+    struct Case {
+        const char* name;
+        const char* error;
+        const char* keys;    // of T, committed
+        const char* others;  // U's rows, committed
+    };
+    const Case cases[] = {
+        {"an edit of twin rows", "2 record(s) updated. Only one record should have been updated.", "1;2;100;",
+         "7 z;7 z;8 c;"},
+        {"an edit of a row deleted meanwhile", "0 record(s) updated. Only one record should have been updated.",
+         "1;2;", "7 a;7 a;8 c;"},
+    };
+    for (const Case& c : cases) {
+        for (const int perStatement : {1, 8}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(perStatement) + " rows per statement");
+            connection.Disconnect();
+            MakeDatabase(std::string(Schema) + "INSERT INTO U VALUES (8, 'b');\n");
+            connection.RowsPerStatement = perStatement;
+            const bool twins = std::string(c.name) == cases[0].name;
+            std::string raised;
+            {
+                db::TransactionScope group(connection, db::TransactionKind::Group);
+                try {
+                    db::Query t(connection), u(connection);
+                    t.SetStatement({"SELECT * FROM T"});
+                    t.Open();
+                    u.SetStatement({"SELECT * FROM U ORDER BY N DESC"});
+                    u.Open();
+                    if (!twins) {
+                        db::Connection other;
+                        Configure(other);
+                        db::Query gone(other);
+                        gone.SetStatement({"DELETE FROM T WHERE K = 100"});
+                        gone.ExecSql();
+                    }
+                    InsertRow(t, 1);
+                    u.Edit();  // 8 b, the one row of its values
+                    u.FieldByName("N").SetAsString("c");
+                    u.Post();
+                    InsertRow(t, 2);
+                    if (twins) {
+                        u.Next();  // 7 a, twice
+                        u.Edit();
+                        u.FieldByName("N").SetAsString("z");
+                    } else {
+                        ASSERT_TRUE(t.Locate("K", {100}));  // gone
+                        t.Edit();
+                        t.FieldByName("N").SetAsString("new");
+                    }
+                    (twins ? u : t).Post();
+                    InsertRow(t, 3);
+                    group.Commit();
+                } catch (const base::Error& e) {
+                    raised = e.what();
+                    group.CommitWhatCameBefore();
+                }
+            }
+            EXPECT_EQ(raised, c.error);
+            EXPECT_EQ(Committed(), c.keys);
+            db::Connection reader;
+            Configure(reader);
+            db::Query rows(reader);
+            rows.SetStatement({"SELECT A, N FROM U ORDER BY A, N DESC"});
+            rows.Open();
+            std::string others;
+            for (; !rows.Eof(); rows.Next())
+                others += rows.FieldByName("A").AsString() + " " + rows.FieldByName("N").AsString() + ";";
+            EXPECT_EQ(others, c.others);
+        }
+    }
+}
+
 // When a row held back fails and an error of another row comes first to
 // light, the box must still tell the held row's error, as it would have come
 // first with a commit per row; and what came before that row stays.
