@@ -58,6 +58,8 @@ void Configure(db::Connection& connection, const std::string& database, const In
     connection.Database = database;
     connection.LibraryLocation = config.ReadString("FireBird", "LibraryLocation", "");
     connection.HostName = config.ReadString("FireBird", "HostName", "");
+    // Off only to read the traffic itself, packet by packet.
+    connection.WireCompression = Setting("QUIVORA_WIRE_COMPRESSION", "1") != std::string("0");
 }
 
 }  // namespace
