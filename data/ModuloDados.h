@@ -5,7 +5,8 @@
 #include <string>
 
 #include "db/Connection.h"
-#include "db/Dataset.h"
+#include "db/Query.h"
+#include "db/Table.h"
 #include "db/Lock.h"
 
 class CatalogueSight;

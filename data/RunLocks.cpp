@@ -11,7 +11,7 @@
 #include "data/TableState.h"
 #include "db/Connection.h"
 #include "db/DatabaseError.h"
-#include "db/Dataset.h"
+#include "db/Query.h"
 #include "db/OneTransaction.h"
 
 const char* const LockTableName = "QuivoraTravas";

@@ -4,7 +4,7 @@
 
 #include "base/Text.h"
 #include "db/DatabaseError.h"
-#include "db/Dataset.h"
+#include "db/Query.h"
 
 namespace {
 

@@ -132,7 +132,7 @@ struct Dataset::Impl {
         }
         dynamic.clear();
         for (std::size_t i = 0; i < statement.Columns().size(); ++i) {
-            auto f = std::make_unique<Field>(owner, columns[i].name);
+            auto f = std::make_unique<Field>(static_cast<FieldOwner&>(owner), columns[i].name);
             f->column_ = static_cast<int>(i);
             fields.emplace(columns[i].name, f.get());  // the first of two equal names wins
             dynamic.push_back(std::move(f));
@@ -525,7 +525,7 @@ Field& Dataset::FieldByName(const std::string& name)
 
 Field& Dataset::DeclareField(const std::string& name, FieldKind kind, int size)
 {
-    auto f = std::make_unique<Field>(*this, name);
+    auto f = std::make_unique<Field>(static_cast<FieldOwner&>(*this), name);
     f->Kind = kind;
     f->Size = size;
     impl_->declared.push_back(std::move(f));

@@ -3,8 +3,7 @@
 // searched with Locate, and edited row by row. A posted row is written in
 // the connection's transaction: committed as it completes, or with the
 // connection's group, which may hold it and send it with the next rows.
-// The two kinds, Query and Table, have headers of their own; this one
-// brings both.
+// The two kinds, Query and Table, have headers of their own.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,7 +22,7 @@ enum class DatasetState { Inactive, Browse, Edit, Insert };
 class ParameterList;
 struct InParam;
 
-class Dataset {
+class Dataset : private FieldOwner {
 public:
     explicit Dataset(Connection& connection);
     virtual ~Dataset();
@@ -104,10 +103,10 @@ private:
 
     void CheckActive() const;
     void CheckBrowseMode();  // posts a pending insert or edit
-    const Value& ValueOf(const Field& field) const;
-    ColumnType TypeOf(const Field& field) const;
-    int SizeOf(const Field& field) const;
-    void Store(const Field& field, Value value);
+    const Value& ValueOf(const Field& field) const override;
+    ColumnType TypeOf(const Field& field) const override;
+    int SizeOf(const Field& field) const override;
+    void Store(const Field& field, Value value) override;
     void PostInsert(const std::string& countAs);
     void PostEdit(const std::string& countAs);
     // Open up to the fetch, which sink then does; streaming: one row held at a time.
@@ -116,5 +115,3 @@ private:
 
 }  // namespace db
 
-#include "db/Query.h"
-#include "db/Table.h"

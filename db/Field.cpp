@@ -1,7 +1,6 @@
 #include "db/Field.h"
 
 #include "base/Error.h"
-#include "db/Dataset.h"
 #include "db/FieldConvert.h"
 
 namespace db {

@@ -12,12 +12,26 @@
 namespace db {
 
 class Dataset;
+class Field;
+
+// What a field reads and writes through: the dataset that owns it, which
+// knows the current row and whether it is being edited.
+class FieldOwner {
+public:
+    virtual const Value& ValueOf(const Field& field) const = 0;
+    virtual ColumnType TypeOf(const Field& field) const = 0;
+    virtual int SizeOf(const Field& field) const = 0;  // characters of text, else 0
+    virtual void Store(const Field& field, Value value) = 0;
+
+protected:
+    ~FieldOwner() = default;
+};
 
 enum class FieldKind { Integer, Float, Text, Date, Time, DateTime };
 
 class Field {
 public:
-    Field(Dataset& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
+    Field(FieldOwner& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
     Field(const Field&) = delete;
     Field& operator=(const Field&) = delete;
 
@@ -53,7 +67,7 @@ private:
     const Value& Current() const;
     void Assign(Value value);
 
-    Dataset& owner_;
+    FieldOwner& owner_;
     std::string name_;
     int column_ = -1;  // index in the open result, bound at open
 };

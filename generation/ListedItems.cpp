@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "db/Dataset.h"
+#include "db/Query.h"
 
 namespace generation {
 

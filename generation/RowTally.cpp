@@ -1,7 +1,7 @@
 #include "generation/RowTally.h"
 
 #include "data/ModuloDados.h"
-#include "db/Dataset.h"
+#include "db/Query.h"
 
 namespace generation {
 

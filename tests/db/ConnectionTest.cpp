@@ -3,7 +3,8 @@
 
 #include "DbFixture.h"
 #include "db/DatabaseError.h"
-#include "db/Dataset.h"
+#include "db/Query.h"
+#include "db/Table.h"
 #include "base/Error.h"
 
 namespace {

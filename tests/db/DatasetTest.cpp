@@ -6,7 +6,8 @@
 
 #include "DbFixture.h"
 #include "db/DatabaseError.h"
-#include "db/Dataset.h"
+#include "db/Query.h"
+#include "db/Table.h"
 #include "base/Error.h"
 #include "base/Convert.h"
 

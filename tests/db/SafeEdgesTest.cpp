@@ -11,7 +11,7 @@
 #include "DbFixture.h"
 #include "base/Convert.h"
 #include "base/Error.h"
-#include "db/Dataset.h"
+#include "db/Query.h"
 #include "db/FieldConvert.h"
 #include "db/Latin1.h"
 

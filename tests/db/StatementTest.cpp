@@ -7,7 +7,7 @@
 #include "base/Error.h"
 #include "db/Attachment.h"
 #include "db/DatabaseError.h"
-#include "db/Dataset.h"
+#include "db/Query.h"
 #include "db/FbHandles.h"
 
 namespace {

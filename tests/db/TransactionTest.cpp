@@ -5,7 +5,8 @@
 
 #include "DbFixture.h"
 #include "base/Error.h"
-#include "db/Dataset.h"
+#include "db/Query.h"
+#include "db/Table.h"
 #include "db/TransactionScope.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "DbFixture.h"
 #include "base/Error.h"
 #include "db/DatabaseError.h"
-#include "db/Dataset.h"
+#include "db/Query.h"
 #include "db/Lock.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "TestBed.h"
 #include "db/Connection.h"
-#include "db/Dataset.h"
+#include "db/Query.h"
 
 extern char** environ;
 

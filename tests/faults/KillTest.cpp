@@ -19,7 +19,7 @@
 #include "Runs.h"
 #include "TestBed.h"
 #include "db/Connection.h"
-#include "db/Dataset.h"
+#include "db/Query.h"
 
 namespace faults {
 namespace {
