@@ -153,31 +153,30 @@ void WriteBatch::SendFrom(bool fullOnly)
 
 const WriteBatch::Block* WriteBatch::BlockFor(const std::vector<RowWrite>& rows, std::size_t from, std::size_t count)
 {
-    const WriteShape* first = rows[from].shape.get();
+    const WriteShape& first = *rows[from].shape;
     bool oneShape = true;
-    for (std::size_t r = from; r < from + count && oneShape; ++r) oneShape = rows[r].shape.get() == first;
+    for (std::size_t r = from; r < from + count && oneShape; ++r) oneShape = rows[r].shape.get() == &first;
     for (;;) {
-        // The key names the shapes in their order: one shape repeated, or
-        // the exact run of shapes.
-        std::vector<const WriteShape*> shapes;
-        // One shape repeated is prepared at full size, given fewer rows.
-        const std::size_t size = oneShape ? std::min(Limit(), MaxContexts / Contexts(*first)) : count;
+        // One shape repeated is prepared at full size, given fewer rows; a
+        // run of shapes as it stands.
+        const std::size_t size = oneShape ? std::min(Limit(), MaxContexts / Contexts(first)) : count;
         if (size < 2 || (!oneShape && size > Limit())) return nullptr;
-        if (oneShape) shapes.assign(size, first);
+        std::vector<std::shared_ptr<const WriteShape>> shapes;
+        if (oneShape)
+            shapes.push_back(rows[from].shape);
         else
-            for (std::size_t r = from; r < from + count; ++r) shapes.push_back(rows[r].shape.get());
-        std::string key;
-        for (const WriteShape* shape : shapes) key += std::to_string(reinterpret_cast<std::uintptr_t>(shape)) + ";";
+            for (std::size_t r = from; r < from + count; ++r) shapes.push_back(rows[r].shape);
         for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
-            if (it->first == key) {
+            if (it->rows == size && it->shapes == shapes) {
                 blocks_.splice(blocks_.begin(), blocks_, it);
-                return &blocks_.front().second;
+                return &blocks_.front();
             }
+        std::vector<const WriteShape*> statements;
+        for (std::size_t k = 0; k < size; ++k) statements.push_back(shapes[oneShape ? 0 : k].get());
         try {
-            Block block{attachment_.PrepareUncached(BlockText(shapes)), size};
-            blocks_.emplace_front(std::move(key), std::move(block));
+            blocks_.push_front(Block{attachment_.PrepareUncached(BlockText(statements)), size, std::move(shapes)});
             if (blocks_.size() > CachedBlocks) blocks_.pop_back();
-            return &blocks_.front().second;
+            return &blocks_.front();
         } catch (const base::Error&) {
             if (attachment_.Faults().Tripped()) throw;
             // A server that will not take a block this large may take a
@@ -245,7 +244,7 @@ void WriteBatch::ForgetStatements() noexcept { blocks_.clear(); }
 
 void WriteBatch::Detached() noexcept
 {
-    for (auto& [key, block] : blocks_) block.statement->Detached();
+    for (Block& block : blocks_) block.statement->Detached();
     blocks_.clear();
 }
 

@@ -81,6 +81,9 @@ private:
     struct Block {
         std::shared_ptr<PreparedStatement> statement;
         std::size_t rows = 0;
+        // The shapes it repeats (one, given rows times) or runs through in
+        // turn; held, so no other shape can come to stand where they were.
+        std::vector<std::shared_ptr<const WriteShape>> shapes;
     };
     void SendFrom(bool fullOnly);
     std::size_t Limit() const;
@@ -100,9 +103,9 @@ private:
     std::size_t maxRows_ = 1;
     // Rows per block the server takes: halved when it refuses one.
     std::size_t blockLimit_ = static_cast<std::size_t>(-1);
-    // Block statements by the shapes they repeat, the most recent first; a
-    // few, since each holds a large compiled request on the server.
-    std::list<std::pair<std::string, Block>> blocks_;
+    // Block statements, the most recent first; a few, since each holds a
+    // large compiled request on the server.
+    std::list<Block> blocks_;
 };
 
 }  // namespace db
