@@ -66,6 +66,9 @@ else()
   install(FILES ${PROJECT_SOURCE_DIR}/sql/Quivora.sql ${PROJECT_SOURCE_DIR}/sql/source-sample.sql
     DESTINATION ${CMAKE_INSTALL_DATADIR}/quivora/sql)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quivora)
+  # The README links to these pages as docs/...
+  file(GLOB QUIVORA_DOCS ${PROJECT_SOURCE_DIR}/docs/*.md)
+  install(FILES ${QUIVORA_DOCS} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quivora/docs)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/ConnectionDefs_Darvex.ini
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quivora/examples)
 
