@@ -23,7 +23,8 @@ Attachment::Attachment(Connection& owner)
     : owner_(owner),
       lib_(LoadClientLibrary(owner.LibraryLocation)),
       faults_(owner.MutableFaults()),
-      counters_(owner.MutableCounters())
+      counters_(owner.MutableCounters()),
+      newTypes_(*this, owner.SqlDialect)
 {
     XpbBuilder dpb(lib_, Firebird::IXpbBuilder::DPB);
     // File name, user and password travel as UTF-8, the program's own text.
@@ -33,6 +34,7 @@ Attachment::Attachment(Connection& owner)
     dpb.String(isc_dpb_lc_ctype, owner.ClientCodepage);
     dpb.Int(isc_dpb_sql_dialect, owner.SqlDialect);
     dpb.Int(isc_dpb_connect_timeout, owner.ConnectTimeout);
+    NewTypes::AskAtAttach(dpb);
 
     Firebird::IProvider* provider = lib_.master->getDispatcher();
     Status st(lib_);
