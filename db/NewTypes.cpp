@@ -98,9 +98,11 @@ void NewTypes::Prepare(const std::function<Firebird::IStatement*()>& prepare, st
         const Shown shown = Look(att_.Lib(), statement, text);
         if (shown.zone || olderZones_) RefuseZonedColumn(statement, text);
         if (!shown.zone && !shown.number) return;
-        // Something undid the attach's request (a SET BIND of the database's
-        // own, in a trigger): a newer client describes what the program cannot
-        // read.
+        // A zone the catalogue does not name (an expression's), or the new
+        // numbers because something undid the attach's request (a SET BIND
+        // in a trigger of the database's own): a newer client describes what
+        // the program cannot read, so the session asks for older types from
+        // now on and the statement is prepared again.
         if (askedOlder || !AskOlderTypes(shown.zone, text)) throw base::Error(ClientCannotDescribe);
         askedOlder = true;
     }
@@ -116,8 +118,8 @@ bool NewTypes::AskOlderTypes(bool zones, std::string_view text)
     Status st(lib, text, &att_.Faults());
     try {
         // One round trip for all of them.
-        att_.Raw()->execute(&st, att_.StartedTransaction(), 0, block.c_str(),
-                            dialect_, nullptr, nullptr, nullptr, nullptr);
+        att_.Raw()->execute(&st, att_.StartedTransaction(), 0, block.c_str(), dialect_, nullptr, nullptr, nullptr,
+                            nullptr);
     } catch (const DatabaseError&) {
         // A server that knows no SET BIND is no Firebird 4: the error that
         // brought us here stands.
