@@ -23,7 +23,8 @@ Attachment::Attachment(Connection& owner)
     : owner_(owner),
       lib_(LoadClientLibrary(owner.LibraryLocation)),
       faults_(owner.MutableFaults()),
-      counters_(owner.MutableCounters())
+      counters_(owner.MutableCounters()),
+      newTypes_(*this, owner.SqlDialect)
 {
     XpbBuilder dpb(lib_, Firebird::IXpbBuilder::DPB);
     // File name, user and password travel as UTF-8, the program's own text.
@@ -38,6 +39,7 @@ Attachment::Attachment(Connection& owner)
     // takes a few packets instead of dozens. A server that cannot compress
     // simply does not.
     if (!owner.HostName.empty() && owner.WireCompression) dpb.String(isc_dpb_config, "WireCompression=true");
+    NewTypes::AskAtAttach(dpb);
 
     Firebird::IProvider* provider = lib_.master->getDispatcher();
     Status st(lib_);

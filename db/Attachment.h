@@ -21,6 +21,7 @@
 #include "db/ClientLibrary.h"
 #include "db/FbHandles.h"
 #include "db/WriteBatch.h"
+#include "db/NewTypes.h"
 #include "db/WriteTally.h"
 
 namespace db {
@@ -99,6 +100,8 @@ public:
     std::size_t CachedStatements() const { return statements_.size(); }
 
     ConnectionCounters& Counters() { return counters_; }
+    // How this session meets Firebird 4's types (see NewTypes).
+    NewTypes& Types() { return newTypes_; }
 
     // Transactions of their own on this attachment (named locks): rolled
     // back before it detaches, which the server refuses while one is open.
@@ -123,6 +126,7 @@ private:
     unsigned writtenSinceCommit_ = 0;
     bool written_ = false;  // since the transaction began, held rows included
     WriteBatch held_{*this};
+    NewTypes newTypes_;
     Owned<Firebird::IAttachment> attachment_;
     Owned<Firebird::ITransaction> transaction_;
     std::vector<HeldTransaction*> ownTransactions_;

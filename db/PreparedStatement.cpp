@@ -42,60 +42,6 @@ bool SameColumns(const std::vector<ColumnInfo>& a, const std::vector<OutColumn>&
     return true;
 }
 
-// The first output column of a statement whose table column has a time
-// zone, as "'NAME' é do tipo TYPE"; empty when there is none. The client
-// cannot describe such a column, so it is asked for without its zone for
-// this one look, and the catalogue tells which it was.
-std::string ZonedColumn(Firebird::IAttachment* att, Firebird::ITransaction* tra, const ClientLibrary& lib,
-                        const std::string& serverText, unsigned dialect, std::string_view text, FaultLatch* faults)
-{
-    Status st(lib, text, faults);
-    auto bind = [&](const char* how) { att->execute(&st, tra, 0, how, dialect, nullptr, nullptr, nullptr, nullptr); };
-    bind("SET BIND OF TIME ZONE TO LEGACY");
-    std::string found;
-    try {
-        Owned<Firebird::IStatement> described(lib, att->prepare(&st, tra, 0, serverText.c_str(), dialect,
-                                                                Firebird::IStatement::PREPARE_PREFETCH_METADATA));
-        Ref<Firebird::IMessageMetadata> columns(described->getOutputMetadata(&st));
-        Owned<Firebird::IStatement> catalogue(
-            lib, att->prepare(&st, tra, 0,
-                              "SELECT f.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS r JOIN RDB$FIELDS f"
-                              " ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE"
-                              " WHERE r.RDB$RELATION_NAME = ? AND r.RDB$FIELD_NAME = ?",
-                              dialect, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
-        Ref<Firebird::IMessageMetadata> typeOut(catalogue->getOutputMetadata(&st));
-        std::vector<OutColumn> layout;
-        Describe(lib, typeOut.get(), layout, text);
-        std::vector<unsigned char> row(typeOut->getMessageLength(&st));
-        InputMessage input(std::vector<unsigned>(2, 0));
-        for (unsigned i = 0; found.empty() && i < columns->getCount(&st); ++i) {
-            const unsigned type = columns->getType(&st, i) & ~1u;
-            if (type != SQL_TIMESTAMP && type != SQL_TYPE_TIME) continue;
-            const char* relation = columns->getRelation(&st, i);
-            const char* field = columns->getField(&st, i);
-            if (!relation || !field || !*relation || !*field) continue;
-            input.Bind(lib, {InParam{Latin1ToUtf8(relation)}, InParam{Latin1ToUtf8(field)}}, text);
-            Owned<Firebird::IResultSet> rs(lib, catalogue->openCursor(&st, tra, input.Meta(), input.Data(), typeOut.get(), 0));
-            if (rs->fetchNext(&st, row.data()) == Firebird::IStatus::RESULT_OK) {
-                const Value v = DecodeColumn(layout[0], row.data());
-                const std::int64_t* fieldType = std::get_if<std::int64_t>(&v);
-                // The catalogue's numbers for the two types with a zone.
-                if (fieldType && (*fieldType == 29 || *fieldType == 28)) {
-                    const char* alias = columns->getAlias(&st, i);
-                    found = "'" + Latin1ToUtf8(alias ? alias : field) + "' é do tipo " +
-                            (*fieldType == 29 ? "TIMESTAMP WITH TIME ZONE" : "TIME WITH TIME ZONE");
-                }
-            }
-            rs.Close(text);
-        }
-    } catch (...) {
-        bind("SET BIND OF TIME ZONE TO NATIVE");
-        throw;
-    }
-    bind("SET BIND OF TIME ZONE TO NATIVE");
-    return found;
-}
-
 }  // namespace
 
 PreparedStatement::PreparedStatement(Attachment& att, const std::string& text, int dialect)
@@ -119,13 +65,12 @@ void PreparedStatement::PrepareOnServer()
     const ClientLibrary& lib = att_.Lib();
     Status st(lib, text_, &att_.Faults());
     Firebird::ITransaction* tra = att_.StartedTransaction();
-    try {
-        PrepareText(st, tra);
-    } catch (const DatabaseError& e) {
-        // A server that knows no SET BIND is no Firebird 4: its error stands.
-        if (!e.Names(isc_dsql_datatype_err) || !BindNewTypes()) throw;
-        PrepareWithNewTypes();
-    }
+    att_.Types().Prepare(
+        [&] {
+            PrepareText(st, tra);
+            return statement_.get();
+        },
+        text_);
     ++att_.Counters().prepares;
 
     const unsigned type = statement_->getType(&st);
@@ -143,45 +88,6 @@ void PreparedStatement::PrepareOnServer()
     output_.Reset(statement_->getOutputMetadata(&st));
     columns_ = Describe(lib, output_.get(), layout_, text_);
     if (!columns_.empty()) outBuffer_.assign(output_->getMessageLength(&st), 0);
-}
-
-// A Firebird 4 server describes columns in types the Firebird 3 client
-// cannot read (a Firebird 3 server never does). Those the program can hold
-// without loss of what it keeps are asked for in older types, for the rest
-// of the session: a 128-bit integer as a 64-bit one of the same scale (a
-// value that does not fit is the server's error, never a cut value), a
-// decimal float as a double. A column with a time zone is refused by name:
-// the server would compare it with the program's dates in the session's
-// zone, not the value's, and a day's selection could lose sales.
-bool PreparedStatement::BindNewTypes()
-{
-    const ClientLibrary& lib = att_.Lib();
-    Status st(lib, text_, &att_.Faults());
-    try {
-        for (const char* bind : {"SET BIND OF INT128 TO LEGACY", "SET BIND OF DECFLOAT TO LEGACY"})
-            att_.Raw()->execute(&st, att_.StartedTransaction(), 0, bind, static_cast<unsigned>(dialect_), nullptr, nullptr,
-                                nullptr, nullptr);
-    } catch (const DatabaseError&) {
-        return false;
-    }
-    return true;
-}
-
-void PreparedStatement::PrepareWithNewTypes()
-{
-    const ClientLibrary& lib = att_.Lib();
-    Status st(lib, text_, &att_.Faults());
-    Firebird::ITransaction* tra = att_.StartedTransaction();
-    try {
-        PrepareText(st, tra);
-        return;
-    } catch (const DatabaseError& e) {
-        if (!e.Names(isc_dsql_datatype_err)) throw;
-    }
-    const std::string column = ZonedColumn(att_.Raw(), tra, lib, serverText_, static_cast<unsigned>(dialect_), text_,
-                                           &att_.Faults());
-    throw base::Error(column.empty() ? "O comando tem uma coluna de um tipo do Firebird 4 que este programa não lê"
-                                     : "A coluna " + column + ", que este programa não lê");
 }
 
 void PreparedStatement::Forget()

@@ -53,9 +53,6 @@ private:
     void PrepareOnServer();
     // The server's statement for the text, in the given transaction.
     void PrepareText(Status& st, Firebird::ITransaction* tra);
-    // After a Firebird 4 server described a column the client cannot read.
-    bool BindNewTypes();
-    void PrepareWithNewTypes();
     // After a cursor the server may still hold: the statement goes, and the
     // next use prepares it afresh.
     void Forget();

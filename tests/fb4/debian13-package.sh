@@ -4,8 +4,10 @@
 # 4 client, and the list run there on sites made by the installed scripts
 # (Firebird 4's isql, embedded): once embedded, once through the Firebird 4
 # server. The tables of both equal those the Debian 12 program leaves through
-# the Firebird 3 server on the same data. The package is removed again, so
-# the root stays as it was built.
+# the Firebird 3 server on the same data; so do those of a source with
+# Firebird 4's types where the program reads them, and a column with a time
+# zone is refused with nothing written. The package is removed again, so the
+# root stays as it was built.
 #   debian13-package.sh DEB
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -74,6 +76,48 @@ COMMIT;" || Fail "$way: LATIN1 text"
 }
 InRoot embedded ''
 InRoot 'through the server' localhost
+
+# The sample source with Firebird 4's types where the program reads them:
+# every column it converts at once, and apart a sale's delivery date with a
+# time zone, which it refuses before writing anything.
+Retype() { printf '/^CREATE TABLE %s (/,/^);/s/^\\(  %s  *\\)[A-Z][A-Z ]*[A-Z]/\\1%s/\n' "$@"; }
+MakeSite 4 "$base/new-types" "$(Retype vendasitens NumeroVenda INT128; Retype vendasitens ValorUnitItem 'DECFLOAT(16)'
+    Retype vendasitens Quantidade 'DECFLOAT(34)'; Retype CtrlFaturamento ValorPagto 'NUMERIC(38,2)'
+    Retype CtrlFaturamento ValorFat 'DECFLOAT(34)')"
+Expect "the new-types site's columns of Firebird 4's types" 5 \
+    "$(SqlAt 4 "$base/new-types/VENDAS.FDB" "SET HEADING OFF; SELECT COUNT(*) FROM RDB\$RELATION_FIELDS r
+JOIN RDB\$FIELDS f ON f.RDB\$FIELD_NAME = r.RDB\$FIELD_SOURCE WHERE f.RDB\$FIELD_TYPE IN (24, 25, 26);" | tr -dc 0-9)"
+MakeSite 4 "$base/zoned" "$(Retype vendas DataSaida 'TIMESTAMP WITH TIME ZONE')"
+# NewTypesInRoot WAY HOST: the installed quivora on copies of both sites.
+NewTypesInRoot() {
+    local way=$1 host=$2 site code
+    for site in new-types zoned; do
+        echo "== the installed quivora in Debian 13, $way, the $site site" >&2
+        mkdir -p "$base/$site-$way"
+        chmod 0777 "$base/$site-$way"
+        cp -p "$base/$site"/*.FDB "$base/$site-$way/"
+        printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=%s\n' "$base/$site-$way" "$host" >"$base/$site-$way/quivora.ini"
+        "$fb4" exec env QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$base/$site-$way/quivora.ini" quivora '12|05/03/2022|INSERT' \
+            2>"$base/$site-$way/stderr"
+        code=$?
+        DumpAll 4 "$base/$site-$way" >"$base/$site-$way.dump"
+        if [ "$site" = new-types ]; then
+            Expect "$way, $site: exit code ($(cat "$base/$site-$way/stderr"))" 0 "$code"
+            cmp -s "$base/fb3.dump" "$base/$site-$way.dump" || {
+                Fail "$way, $site: the tables differ from Firebird 3's (< 3.0, > Debian 13)"
+                diff "$base/fb3.dump" "$base/$site-$way.dump" | head -n 40 >&2
+            }
+        else
+            Expect "$way, $site: exit code" 1 "$code"
+            Expect "$way, $site: the refusal" \
+                "A coluna 'DATASAIDA' é do tipo TIMESTAMP WITH TIME ZONE, que este programa não lê." \
+                "$(cat "$base/$site-$way/stderr")"
+            Expect "$way, $site: rows written" "" "$(sed '/^== STATUSLISTA/,$d' "$base/$site-$way.dump" | grep -av '^==')"
+        fi
+    done
+}
+NewTypesInRoot embedded ''
+NewTypesInRoot server localhost
 
 echo "== the installed quivora in Debian 13 without QUIVORA_HEADLESS and without a display" >&2
 # It loads its window module, against Debian 13's GTK, then finds no
