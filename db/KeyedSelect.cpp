@@ -36,20 +36,26 @@ std::string ForSelect(const KeyedSelect& select, const std::vector<std::string>&
 
 std::string ListedKeysText(const KeyedSelect& select)
 {
-    std::string head = "EXECUTE BLOCK (KEYLIST VARCHAR(" + std::to_string(ListedKeysRoom) + ") = ?";
+    std::string head = "EXECUTE BLOCK (";
+    for (std::size_t l = 0; l < ListedKeysLists; ++l)
+        head += (l ? ", " : "") + std::string("KEYLIST") + std::to_string(l) + " VARCHAR(" +
+                std::to_string(ListedKeysRoom) + ") = ?";
     std::vector<std::string> variables{"KEY0"};
     for (std::size_t k = 1; k < select.keys.size(); ++k) {
         variables.push_back("KEY" + std::to_string(k));
         head += ", " + variables.back() + " " + TypeOf(select, select.keys[k]) + " = ?";
     }
-    return head + ")\n" + Returns(select) +
-           "\nAS\nDECLARE FROMCHAR INTEGER = 1;\nDECLARE TOCHAR INTEGER;\nDECLARE KEY0 " +
-           TypeOf(select, select.keys[0]) + ";\nBEGIN\n" + KeyPlaceColumn +
-           " = 0;\nWHILE (FROMCHAR <= CHAR_LENGTH(KEYLIST)) DO\nBEGIN\n"
-           "TOCHAR = POSITION(',', KEYLIST, FROMCHAR);\n"
-           "KEY0 = SUBSTRING(KEYLIST FROM FROMCHAR FOR TOCHAR - FROMCHAR);\n" +
-           ForSelect(select, variables) + "\n" + KeyPlaceColumn + " = " + KeyPlaceColumn +
-           " + 1;\nFROMCHAR = TOCHAR + 1;\nEND\nEND";
+    // The lists one after the other, each number in turn.
+    std::string body;
+    for (std::size_t l = 0; l < ListedKeysLists; ++l) {
+        const std::string list = "KEYLIST" + std::to_string(l);
+        body += "FROMCHAR = 1;\nWHILE (FROMCHAR <= COALESCE(CHAR_LENGTH(" + list + "), 0)) DO\nBEGIN\n" +
+                "TOCHAR = POSITION(',', " + list + ", FROMCHAR);\n" + "KEY0 = SUBSTRING(" + list +
+                " FROM FROMCHAR FOR TOCHAR - FROMCHAR);\n" + ForSelect(select, variables) + "\n" + KeyPlaceColumn +
+                " = " + KeyPlaceColumn + " + 1;\nFROMCHAR = TOCHAR + 1;\nEND\n";
+    }
+    return head + ")\n" + Returns(select) + "\nAS\nDECLARE FROMCHAR INTEGER;\nDECLARE TOCHAR INTEGER;\nDECLARE KEY0 " +
+           TypeOf(select, select.keys[0]) + ";\nBEGIN\n" + KeyPlaceColumn + " = 0;\n" + body + "END";
 }
 
 std::string SlottedKeysText(const KeyedSelect& select, std::size_t slots)

@@ -27,11 +27,13 @@ struct KeyedSelect {
 // The column that gives the place of a row's key, from 0.
 inline constexpr const char* KeyPlaceColumn = "KEYPLACE";
 
-// A block that takes its first key from a list of whole numbers, each
-// followed by a comma, in one text parameter of at most ListedKeysRoom
-// characters; then one parameter per other key. Any number of keys in one
-// execution: the block names the table once.
+// A block that takes its first key from lists of whole numbers, each
+// number followed by a comma, in ListedKeysLists text parameters of at most
+// ListedKeysRoom characters each, read one after the other; then one
+// parameter per other key. Some 14,000 keys in one execution: the block
+// names the table once.
 inline constexpr std::size_t ListedKeysRoom = 32000;
+inline constexpr std::size_t ListedKeysLists = 4;
 std::string ListedKeysText(const KeyedSelect& select);
 
 // A block for up to slots keys of any types: its parameters are N (the

@@ -28,13 +28,18 @@ bool ReadsManyKeysAtOnce(TMD& md) { return !md.ZConnection1.HostName.empty(); }
 bool ReadListedKeys(db::Query& query, const db::KeyedSelect& select, const std::vector<std::int64_t>& numbers,
                     const std::function<void(db::Query&, int)>& bindOthers,
                     const std::function<void(std::size_t)>& row, bool hold) {
-    std::string list;
-    for (std::int64_t number : numbers) list += std::to_string(number) + ",";
-    if (list.size() > db::ListedKeysRoom) return false;
+    std::vector<std::string> lists(1);
+    for (std::int64_t number : numbers) {
+        const std::string item = std::to_string(number) + ",";
+        if (lists.back().size() + item.size() > db::ListedKeysRoom) lists.emplace_back();
+        lists.back() += item;
+    }
+    if (lists.size() > db::ListedKeysLists) return false;
+    lists.resize(db::ListedKeysLists);
     return GivenUpUnlessFault(query, [&] {
         query.SetStatement({db::ListedKeysText(select)});
-        query.ParamAsString(0, list);
-        bindOthers(query, 1);
+        for (std::size_t l = 0; l < lists.size(); ++l) query.ParamAsString(static_cast<int>(l), lists[l]);
+        bindOthers(query, static_cast<int>(db::ListedKeysLists));
         if (hold) {
             query.Open();
             return;

@@ -1,8 +1,9 @@
 // Through a server every statement is a round trip. A list run asks the
 // source and writes the working tables in a number of statements that
-// does not follow the day: a day of 300 sales takes the statements of a day
-// of 10, and the write blocks its rows fill. A statement per sale, item or
-// invoice coming back shows here as hundreds more.
+// does not follow the day: a day of 7,000 sales takes the statements of a
+// day of 10, and the write blocks its rows fill. A statement per sale, item
+// or invoice coming back shows here as thousands more; so does a read of
+// many keys whose keys no longer fit its one statement.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -94,12 +95,14 @@ Cost ListOfADay(int sales) {
     return cost;
 }
 
-TEST(StatementCount, ADayOf300SalesTakesTheStatementsOfADayOf10AndItsWriteBlocks) {
+TEST(StatementCount, ADayOf7000SalesTakesTheStatementsOfADayOf10AndItsWriteBlocks) {
     if (!testbed::ServerReachable()) GTEST_SKIP() << "no Firebird server on localhost:3050";
     const Cost small = ListOfADay(10);
-    const Cost large = ListOfADay(300);
-    // 300 sales write 300 sales rows, their contacts and 300 shown items.
-    ASSERT_GT(large.rows, 900) << "the day was not listed: " << large.tables;
+    // Its sale numbers fill more than one of the texts a read of many keys
+    // takes them in.
+    const Cost large = ListOfADay(7000);
+    // 7,000 sales write 7,000 sales rows, their contacts and 7,000 shown items.
+    ASSERT_GT(large.rows, 21000) << "the day was not listed: " << large.tables;
     EXPECT_EQ(large.executions - large.writeBlocks, small.executions - small.writeBlocks)
         << "statements: " << small.executions << " for 10 sales, " << large.executions << " for 300";
     // A block carries some hundred rows, not a handful.
