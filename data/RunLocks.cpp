@@ -12,7 +12,6 @@
 #include "db/Connection.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
-#include "db/OneTransaction.h"
 
 const char* const LockTableName = "QuivoraTravas";
 
@@ -62,10 +61,10 @@ void EnsureLockTable(db::Query& query, const CatalogueSight& sight) {
             case TableState::Usable:
                 return;
             case TableState::Unusable:
-                db::RunInOneTransaction(query.GetConnection(), {std::string("DROP TABLE ") + LockTableName});
+                query.GetConnection().RunInOneTransaction({std::string("DROP TABLE ") + LockTableName});
                 [[fallthrough]];
             case TableState::Missing:
-                db::RunInOneTransaction(query.GetConnection(), {std::string("CREATE TABLE ") + LockTableName +
+                query.GetConnection().RunInOneTransaction({std::string("CREATE TABLE ") + LockTableName +
                                                                 " (Nome VARCHAR(64) NOT NULL PRIMARY KEY)"});
                 return;
             case TableState::UnusableWithRows:

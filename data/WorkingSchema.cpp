@@ -11,7 +11,6 @@
 #include "data/SchemaRetry.h"
 #include "data/TableState.h"
 #include "db/DatabaseError.h"
-#include "db/OneTransaction.h"
 
 namespace {
 
@@ -190,7 +189,7 @@ void UpkeepPass(TMD& md, const std::string& seller, std::vector<std::string>& ma
     // Every drop before any creation, as they always were.
     for (std::size_t i = 0; i < Definitions().size(); ++i)
         if (states[i] == TableState::Unusable)
-            db::RunInOneTransaction(md.ZConnection2, {"DROP TABLE " + (Definitions()[i].baseName + seller)});
+            md.ZConnection2.RunInOneTransaction({"DROP TABLE " + (Definitions()[i].baseName + seller)});
     for (std::size_t i = 0; i < Definitions().size(); ++i) {
         const TableDefinition& definition = Definitions()[i];
         switch (states[i]) {
@@ -200,7 +199,7 @@ void UpkeepPass(TMD& md, const std::string& seller, std::vector<std::string>& ma
             case TableState::Unusable:
             case TableState::Missing:
                 try {
-                    db::RunInOneTransaction(md.ZConnection2, {CreationText(definition, seller)});
+                    md.ZConnection2.RunInOneTransaction({CreationText(definition, seller)});
                     ready.push_back(definition.baseName);
                     madeHere.push_back(definition.baseName + seller);
                 } catch (const db::DatabaseError& error) {
@@ -222,7 +221,7 @@ void UpkeepPass(TMD& md, const std::string& seller, std::vector<std::string>& ma
         const std::vector<std::string> columns = md.ZConnection2.GetColumnNames("ListaLancamentos" + seller);
         for (const AddedColumn& column : Added)
             if (!base::HoldsText(columns, column.name))
-                db::RunInOneTransaction(md.ZConnection2, {"Alter Table listalancamentos" + seller + " ADD " +
+                md.ZConnection2.RunInOneTransaction({"Alter Table listalancamentos" + seller + " ADD " +
                                                           column.name + " " + column.type});
     } catch (const db::DatabaseError& error) {
         // It fails when the sales list could not be made; the tables that
@@ -239,7 +238,7 @@ void UpkeepPass(TMD& md, const std::string& seller, std::vector<std::string>& ma
     }
     if (!indexes.empty()) {
         try {
-            db::RunInOneTransaction(md.ZConnection2, indexes);
+            md.ZConnection2.RunInOneTransaction(indexes);
         } catch (const db::DatabaseError& error) {
             if (error.Category() == db::ErrorCategory::Fault) throw;
             throw AfterEarlier(failure, error);

@@ -18,12 +18,6 @@ Connection::~Connection()
     // destructor cannot report.
 }
 
-std::string Connection::Locator() const
-{
-    if (HostName.empty()) return Database;
-    return HostName + "/" + std::to_string(Port) + ":" + Database;
-}
-
 void Connection::Connect()
 {
     if (live_) return;
@@ -32,7 +26,7 @@ void Connection::Connect()
     faults_.Check();
     if (!base::SameText(Protocol, "firebird-3.0"))
         throw base::Error("O protocolo '" + Protocol + "' não é suportado: esta conexão fala somente firebird-3.0");
-    live_ = std::make_unique<Attachment>(*this);
+    live_ = std::make_unique<Attachment>(*this, faults_, counters_, tally_, Options());
 }
 
 void Connection::Disconnect()
@@ -47,47 +41,60 @@ void Connection::Disconnect()
 
 bool Connection::Connected() const { return live_ != nullptr; }
 
-std::size_t Connection::RowsPerStatementNow() const
+TransactionOptions Connection::Options() const
 {
-    if (RowsPerStatement > 0) return static_cast<std::size_t>(RowsPerStatement);
-    // Through a server, as many as one block takes (see WriteBatch).
-    return HostName.empty() ? 1 : 250;
+    return TransactionOptions{kind_, commitEvery_, RowsPerStatementNow()};
 }
 
 void Connection::SetTransactionKind(TransactionKind kind, unsigned commitEvery)
 {
-    if (live_) {
-        // Ending a group here would commit or lose its writes behind the
-        // caller's back; the caller says which.
-        if (live_->Uncommitted())
-            throw std::logic_error("the group has writes that were neither committed nor rolled back");
-        // Auto-commit and snapshot transactions hold nothing to keep.
-        live_->Rollback();
-    }
+    const TransactionKind oldKind = kind_;
+    const unsigned oldCommitEvery = commitEvery_;
     kind_ = kind;
     commitEvery_ = commitEvery;
+    if (!live_) return;
+    try {
+        live_->Begin(Options());
+    } catch (...) {
+        kind_ = oldKind;
+        commitEvery_ = oldCommitEvery;
+        throw;
+    }
 }
 
 void Connection::Commit()
 {
-    if (live_ && kind_ != TransactionKind::AutoCommit) live_->Commit();
+    if (live_ && kind_ != TransactionKind::AutoCommit) live_->Current().Commit();
 }
 
 void Connection::SendHeldRows()
 {
-    if (live_) live_->BeforeStatement();
+    if (live_) live_->Current().SendWaiting();
 }
 
 void Connection::Rollback()
 {
-    if (live_) live_->Rollback();
+    if (live_) live_->Current().Rollback();
 }
 
-bool Connection::Uncommitted() const { return live_ && live_->Uncommitted(); }
+bool Connection::Uncommitted() const { return live_ && live_->Current().Uncommitted(); }
 
 void Connection::Wrote(const std::string& countAs, WriteKind kind, unsigned long long rows)
 {
-    Live().Wrote(countAs, kind, rows);
+    Live().Current().Wrote(countAs, kind, rows);
+}
+
+void Connection::RunInOneTransaction(const std::vector<std::string>& statements)
+{
+    Attachment& att = Live();
+    // Rows held back go before the schema changes under them; statements
+    // prepared earlier may describe a layout about to change.
+    att.Current().SendWaiting();
+    att.ForgetStatements();
+    const std::shared_ptr<Transaction> transaction = att.SideTransaction();
+    // Until the commit, leaving here rolls everything back.
+    for (const std::string& text : statements) transaction->ExecuteImmediate(text);
+    transaction->Commit();
 }
 
 Attachment& Connection::Live()

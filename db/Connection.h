@@ -1,5 +1,5 @@
 #pragma once
-// One attachment to a Firebird database with its one transaction. The
+// One attachment to a Firebird database with its current transaction. The
 // settings are plain members: the data module sets them, and the first
 // dataset operation on an unconnected connection connects with them as they
 // stand.
@@ -7,55 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "db/ConnectionSettings.h"
 #include "db/FaultLatch.h"
+#include "db/Transaction.h"
 #include "db/WriteTally.h"
 
 namespace db {
 
-class Attachment;  // the live attachment, transaction and statement cache
-
-// What the connection has cost the server and the client so far, for
-// benchmarks and tests: reuse shows as few prepares over many executions.
-struct ConnectionCounters {
-    unsigned long long prepares = 0;        // statements prepared by the server
-    unsigned long long executions = 0;      // executions and cursor opens
-    unsigned long long statementTexts = 0;  // statement texts a dataset built to write rows
-    unsigned long long writeBlocks = 0;     // of the executions, blocks of several rows' writes
-};
-
-// How the connection's statements are committed.
-enum class TransactionKind {
-    AutoCommit,  // each statement as it completes
-    // Reads and writes in one transaction that sees its own writes; Commit
-    // (and, when asked, every so many written statements) makes them visible.
-    Group,
-    // Reads only, all of them as the database stood when the first one ran.
-    Snapshot,
-};
-
-// What an attachment is made with. Kept apart so that a second attachment
-// to the same database takes every one of them, also those added later.
-struct ConnectionSettings {
-    // Only the Firebird 3.0 client interface is spoken: any other
-    // protocol is refused when connecting. HostName empty attaches locally by path; otherwise the locator
-    // is HostName + "/" + Port + ":" + Database.
-    std::string Protocol = "firebird-3.0";
-    std::string HostName = "localhost";
-    int Port = 3050;
-    std::string Database;
-    std::string LibraryLocation;  // empty: the platform's standard client library
-    std::string User = "SYSDBA";
-    std::string Password;
-    std::string ClientCodepage = "LATIN1";
-    int ConnectTimeout = 60000;   // passed to the server unchanged
-    int SqlDialect = 3;           // asked for at attach, and used for every prepare
-    bool WireCompression = true;  // asked of a server for this attachment
-    // Rows a group may send in one statement; 0 chooses: as many as a block
-    // takes through a server, where every statement is a round trip, one
-    // embedded, where a block of rows saves nothing and its compiled
-    // statements cost memory.
-    int RowsPerStatement = 0;
-};
+class Attachment;
 
 class Connection : public ConnectionSettings {
 public:
@@ -64,10 +23,6 @@ public:
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
-
-    std::size_t RowsPerStatementNow() const;
-
-    std::string Locator() const;
 
     void Connect();     // no effect when connected; after a fault raises it again
     // Commits and detaches, reporting a failure; after a fault rolls back,
@@ -86,6 +41,12 @@ public:
     // The column names of one table in their order; an unquoted name in any
     // case is looked up in upper case. Unknown table: empty list.
     std::vector<std::string> GetColumnNames(const std::string& tableName);
+    // Statements that stand or fall together, in a transaction of their own
+    // committed once at the end: Firebird's auto-commit commits a schema
+    // statement piece by piece, so a client that dies half-way could leave
+    // a table the engine cannot use. Connects when needed; on a failure
+    // nothing of them is kept and the database's error is raised.
+    void RunInOneTransaction(const std::vector<std::string>& statements);
 
     // The kind of transaction the following statements run in; a group
     // also commits after every commitEvery statements that wrote (0: only
@@ -126,6 +87,8 @@ public:
     ConnectionCounters& MutableCounters() { return counters_; }
 
 private:
+    TransactionOptions Options() const;
+
     FaultLatch faults_;  // before live_, which refers to it
     WriteTally ownTally_;
     WriteTally* tally_ = &ownTally_;

@@ -5,6 +5,7 @@
 #include "base/Error.h"
 #include "base/Text.h"
 #include "db/Attachment.h"
+#include "db/Transaction.h"
 #include "db/KeyIndex.h"
 #include "db/ParameterList.h"
 #include "db/PreparedStatement.h"
@@ -64,8 +65,8 @@ struct Dataset::Impl {
 
     std::string lastKeyFields;  // the last Locate's field list, parsed
     std::vector<int> lastKeyColumns;
-    std::vector<std::string> holdOnly;  // the fields fetched rows keep; empty: all
-    std::vector<bool> held;             // as the row store was last laid out
+    std::vector<std::string> keepOnly;  // the fields fetched rows keep; empty: all
+    std::vector<bool> kept;             // as the row store was last laid out
 
     void Moved() { ++tag; }
     bool HasRow() const { return static_cast<bool>(current); }
@@ -147,17 +148,17 @@ struct Dataset::Impl {
         return readOnly;
     }
 
-    std::vector<bool> HeldColumns() const
+    std::vector<bool> KeptColumns() const
     {
-        if (holdOnly.empty()) return {};
-        std::vector<bool> held(columns.size(), false);
-        for (const std::string& name : holdOnly) {
+        if (keepOnly.empty()) return {};
+        std::vector<bool> kept(columns.size(), false);
+        for (const std::string& name : keepOnly) {
             bool found = false;
             for (std::size_t i = 0; i < columns.size(); ++i)
-                if (base::SameText(columns[i].name, name)) held[i] = found = true;
+                if (base::SameText(columns[i].name, name)) kept[i] = found = true;
             if (!found) throw base::Error("Campo '" + name + "' não encontrado");
         }
-        return held;
+        return kept;
     }
 
     // The columns an edit changed that a post writes.
@@ -252,13 +253,13 @@ void Dataset::OpenWith(bool streaming, const std::function<void()>* row)
 
     // A reopen of the same result (a look-up run once per row of another
     // walk) keeps the store's layout and the writer's statements.
-    std::vector<bool> held = d.HeldColumns();
-    const bool sameLayout = sameSource && held == d.held;
+    std::vector<bool> kept = d.KeptColumns();
+    const bool sameLayout = sameSource && kept == d.kept;
     if (sameLayout) {
         d.store.Clear();
     } else {
-        d.store.Reset(statement->Layout(), held);
-        d.held = std::move(held);
+        d.store.Reset(statement->Layout(), kept);
+        d.kept = std::move(kept);
     }
     if (!sameLayout) {
         std::string relation;
@@ -278,7 +279,7 @@ void Dataset::OpenWith(bool streaming, const std::function<void()>* row)
         d.decodedTag.assign(d.columns.size(), 0);
         d.indexes.clear();
         d.state = DatasetState::Browse;
-        statement->FetchAll(params, [&](const unsigned char* m) {
+        statement->FetchAll(connection_.Live().Current(), params, [&](const unsigned char* m) {
             d.store.Clear();
             if (hasBlob) d.store.AppendValues(statement->DecodeAll(m));
             else d.store.AppendFetched(m);
@@ -292,9 +293,9 @@ void Dataset::OpenWith(bool streaming, const std::function<void()>* row)
     try {
         if (hasBlob) {
             // Blob ids are read now, while they are certain to be valid.
-            statement->FetchAll(params, [&](const unsigned char* m) { d.store.AppendValues(statement->DecodeAll(m)); });
+            statement->FetchAll(connection_.Live().Current(), params, [&](const unsigned char* m) { d.store.AppendValues(statement->DecodeAll(m)); });
         } else {
-            statement->FetchAll(params, [&](const unsigned char* m) { d.store.AppendFetched(m); });
+            statement->FetchAll(connection_.Live().Current(), params, [&](const unsigned char* m) { d.store.AppendFetched(m); });
         }
     } catch (...) {
         d.store.Clear();
@@ -377,7 +378,7 @@ bool Dataset::Locate(const std::string& keyFields, const std::vector<std::int64_
     if (columns.size() > 2 || columns.size() != keyValues.size())
         throw base::Error("A busca aceita um ou dois campos de chave, cada um com um valor");
     for (int column : columns)
-        if (column >= 0 && !d.held.empty() && !d.held[static_cast<std::size_t>(column)])
+        if (column >= 0 && !d.kept.empty() && !d.kept[static_cast<std::size_t>(column)])
             throw base::Error("Campo '" + d.columns[static_cast<std::size_t>(column)].name +
                               "' não está no conjunto de dados");
 
@@ -385,7 +386,7 @@ bool Dataset::Locate(const std::string& keyFields, const std::vector<std::int64_
     key.a = keyValues[0];
     if (keyValues.size() > 1) key.b = keyValues[1];
     const std::optional<RowId> found = d.IndexOn(columns).First(
-        key, d.order, [&d, &columns](RowId row, LocateKey& held) { return d.KeyOfStored(row, columns, held); });
+        key, d.order, [&d, &columns](RowId row, LocateKey& stored) { return d.KeyOfStored(row, columns, stored); });
     if (!found) return false;
     d.current = d.order.Find(*found);
     d.eof = false;
@@ -415,7 +416,7 @@ void Dataset::Edit()
         Insert();
         return;
     }
-    if (!d.store.HoldsAll(d.CurrentRow()))
+    if (!d.store.KeepsAll(d.CurrentRow()))
         throw base::Error("Não é possível editar uma linha que o conjunto de dados guarda só em parte");
     d.editing = d.store.ReadAll(d.CurrentRow());
     d.original = d.editing;
@@ -493,7 +494,7 @@ void Dataset::Cancel()
     d.state = DatasetState::Browse;
 }
 
-void Dataset::HoldOnly(const std::string& fieldNames)
+void Dataset::KeepOnly(const std::string& fieldNames)
 {
     std::vector<std::string> names;
     std::size_t start = 0;
@@ -504,7 +505,7 @@ void Dataset::HoldOnly(const std::string& fieldNames)
         if (!name.empty()) names.push_back(std::move(name));
         start = end + 1;
     }
-    impl_->holdOnly = std::move(names);
+    impl_->keepOnly = std::move(names);
 }
 
 Field& Dataset::FieldByName(const std::string& name)
@@ -543,7 +544,7 @@ const Value& Dataset::ValueOf(const Field& field) const
     if (d.state == DatasetState::Edit || d.state == DatasetState::Insert) return d.editing[c];
     if (!d.HasRow()) return NullValue;
     if (d.decodedTag[c] != d.tag) {
-        if (!d.store.Holds(d.CurrentRow(), c))
+        if (!d.store.Keeps(d.CurrentRow(), c))
             throw base::Error("Campo '" + field.FieldName() + "' não está no conjunto de dados");
         d.decoded[c] = d.store.Read(d.CurrentRow(), c);
         d.decodedTag[c] = d.tag;

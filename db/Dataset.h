@@ -76,7 +76,7 @@ public:
     // rows inserted while open keep every field. Takes effect at the next
     // Open and lasts until the statement is cleared (SqlClear, SetStatement)
     // or the table renamed; "" keeps all.
-    void HoldOnly(const std::string& fieldNames);
+    void KeepOnly(const std::string& fieldNames);
 
     // Field of the open dataset by name, without regard to case. A dataset
     // without rows reads NULL in every field.
@@ -109,7 +109,7 @@ private:
     void Store(const Field& field, Value value) override;
     void PostInsert(const std::string& countAs);
     void PostEdit(const std::string& countAs);
-    // Open up to the fetch, which sink then does; streaming: one row held at a time.
+    // Open up to the fetch, which sink then does; streaming: one row kept at a time.
     void OpenWith(bool streaming, const std::function<void()>* row);
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "db/Attachment.h"
+#include "db/Transaction.h"
 #include "db/ParameterList.h"
 #include "db/PreparedStatement.h"
 
@@ -13,38 +14,31 @@ ResultTable RunSelect(Attachment& att, const std::string& text, const std::vecto
     if (!statement->ReturnsRows()) throw base::Error("O comando não devolve linhas: não há o que abrir");
     ResultTable result;
     result.columns = statement->Columns();
-    statement->FetchAll(params, [&](const unsigned char* message) { result.rows.push_back(statement->DecodeAll(message)); });
+    statement->FetchAll(att.Current(), params,
+                        [&](const unsigned char* message) { result.rows.push_back(statement->DecodeAll(message)); });
     return result;
 }
 
 namespace {
 
-unsigned long long Run(Attachment& att, PreparedStatement& statement, const std::vector<InParam>& params,
-                       std::vector<Value>* returning)
+unsigned long long Run(Attachment& att, PreparedStatement& statement, const std::vector<InParam>& params)
 {
     if (statement.ReturnsRows()) {
-        statement.FetchAll(params, [](const unsigned char*) {});
+        statement.FetchAll(att.Current(), params, [](const unsigned char*) {});
         return 0;
     }
     // Statements prepared before a schema change may describe the old
     // layout; none survives it, and the change itself is not kept.
     if (statement.IsDdl()) att.ForgetStatements();
-    return statement.Execute(params, returning);
+    return statement.Execute(att.Current(), params);
 }
 
 }  // namespace
 
-unsigned long long RunStatement(Attachment& att, const std::string& text, const std::vector<InParam>& params,
-                                std::vector<Value>* returning)
-{
-    const std::shared_ptr<PreparedStatement> statement = att.Prepare(text);
-    return Run(att, *statement, params, returning);
-}
-
 unsigned long long RunStatement(Attachment& att, const std::string& text, const ParameterList& params)
 {
     const std::shared_ptr<PreparedStatement> statement = att.Prepare(text);
-    return Run(att, *statement, params.InMarkerOrder(statement->MarkerParameter()), nullptr);
+    return Run(att, *statement, params.InMarkerOrder(statement->MarkerParameter()));
 }
 
 }  // namespace db

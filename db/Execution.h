@@ -21,12 +21,9 @@ struct ResultTable {
 // text uses "?" or :ParN markers; params holds one InParam per marker, in order.
 ResultTable RunSelect(Attachment& att, const std::string& text, const std::vector<InParam>& params);
 
-// A statement without a result set. Returns the number of rows it touched.
-// With returning, the one row a RETURNING clause gives is stored there. A
+// A statement without a result set, its parameters by index, each bound to
+// the markers that name it. Returns the number of rows it touched. A
 // statement that returns rows is opened and its rows dropped.
-unsigned long long RunStatement(Attachment& att, const std::string& text, const std::vector<InParam>& params,
-                                std::vector<Value>* returning = nullptr);
-// The same with parameters by index, each bound to the markers that name it.
 unsigned long long RunStatement(Attachment& att, const std::string& text, const ParameterList& params);
 
 }  // namespace db

@@ -91,18 +91,18 @@ private:
 template <class S> void Finish(Firebird::IStatement* p, S* s) { p->free(s); }
 template <class S> void Finish(Firebird::IResultSet* p, S* s) { p->close(s); }
 template <class S> void Finish(Firebird::IBlob* p, S* s) { p->close(s); }
-template <class S> void Finish(Firebird::ITransaction* p, S* s) { p->commit(s); }
 template <class S> void Finish(Firebird::IAttachment* p, S* s) { p->detach(s); }
 template <class S> void Finish(Firebird::IService* p, S* s) { p->detach(s); }
 
 // What dropping an object runs: its closing call, but for a transaction,
-// which is rolled back unless someone committed it.
+// which is rolled back: a transaction is committed by Transaction::Commit
+// alone, never by a handle on its way out.
 template <class T, class S> void Abandon(T* p, S* s) { Finish(p, s); }
 template <class S> void Abandon(Firebird::ITransaction* p, S* s) { p->rollback(s); }
 
-// An interface with a closing call of its own (free, close, commit, detach).
+// An interface with a closing call of its own (free, close, detach).
 // Close() runs that call and reports a failure. Dropping it runs it quietly,
-// except that a transaction dropped is rolled back: only Close commits.
+// except that a transaction dropped is rolled back.
 template <class T>
 class Owned {
 public:

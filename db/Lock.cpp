@@ -11,7 +11,7 @@
 #include "db/Attachment.h"
 #include "db/Connection.h"
 #include "db/DatabaseError.h"
-#include "db/HeldTransaction.h"
+#include "db/Transaction.h"
 
 namespace db {
 
@@ -53,10 +53,10 @@ NamedLock::NamedLock(Connection& connection, const std::string& table, const std
 
 void NamedLock::TryOnce(Connection& connection, const std::string& table, const std::string& name)
 {
-    auto transaction = std::make_unique<HeldTransaction>(connection.Live());
+    std::shared_ptr<Transaction> transaction = connection.Live().SideTransaction();
     const std::string text = "INSERT INTO " + table + " (Nome) VALUES (" + base::Quoted(name, '\'') + ")";
     try {
-        transaction->Execute(text, static_cast<unsigned>(connection.SqlDialect));
+        transaction->ExecuteImmediate(text);
     } catch (const DatabaseError& error) {
         if (HeldElsewhere(error)) throw LockTimeout(error.what());
         throw;

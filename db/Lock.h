@@ -12,7 +12,7 @@
 namespace db {
 
 class Connection;
-class HeldTransaction;
+class Transaction;
 
 // The lock was not granted within the time-out.
 class LockTimeout : public base::Error {
@@ -36,7 +36,7 @@ public:
 private:
     void TryOnce(Connection& connection, const std::string& table, const std::string& name);
 
-    std::unique_ptr<HeldTransaction> transaction_;
+    std::shared_ptr<Transaction> transaction_;
 };
 
 }  // namespace db

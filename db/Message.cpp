@@ -205,11 +205,6 @@ Value DecodeValue(const OutColumn& c, const unsigned char* m)
     }
 }
 
-bool WholeNumberIn(const OutColumn& c, const unsigned char* m, std::int64_t& out)
-{
-    return !IsNullIn(c, m) && WholeNumberValue(c, m, out);
-}
-
 bool WholeNumberValue(const OutColumn& c, const unsigned char* m, std::int64_t& out)
 {
     switch (c.type) {

@@ -59,7 +59,6 @@ ISC_QUAD BlobIdIn(const OutColumn& c, const unsigned char* message);
 // The whole number a key column holds: an integer, a float without a
 // fraction, or a text holding nothing but a whole number (blanks around and
 // a sign allowed). Keys compare by value, whatever the column stores.
-bool WholeNumberIn(const OutColumn& c, const unsigned char* message, std::int64_t& out);
 bool WholeNumberValue(const OutColumn& c, const unsigned char* message, std::int64_t& out);
 bool WholeNumberOf(const Value& v, std::int64_t& out);
 

@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "base/Error.h"
-#include "db/Attachment.h"
-#include "db/Connection.h"
 #include "db/DatabaseError.h"
 #include "db/FbHandles.h"
 #include "db/Latin1.h"
 #include "db/Message.h"
+#include "db/Session.h"
 #include "db/XpbBuilder.h"
 
 namespace db {
@@ -75,7 +74,8 @@ Shown Look(const ClientLibrary& lib, Firebird::IStatement* statement, std::strin
 
 void NewTypes::AskAtAttach(XpbBuilder& dpb) { dpb.String(DpbSetBind, SessionBinding); }
 
-void NewTypes::Prepare(const std::function<Firebird::IStatement*()>& prepare, std::string_view text)
+void NewTypes::Prepare(const std::function<Firebird::IStatement*()>& prepare, std::string_view text,
+                       TransactionHandle& tra)
 {
     bool askedOlder = false;
     for (;;) {
@@ -91,53 +91,55 @@ void NewTypes::Prepare(const std::function<Firebird::IStatement*()>& prepare, st
             if (askedOlder) throw base::Error(ClientCannotDescribe);
             // Which type it was, the client does not say: a zone among them
             // is looked up in the catalogue once the statement is described.
-            if (!AskOlderTypes(true, text)) throw;
+            if (!AskOlderTypes(true, text, tra)) throw;
             askedOlder = true;
             continue;
         }
-        const Shown shown = Look(att_.Lib(), statement, text);
-        if (shown.zone || olderZones_) RefuseZonedColumn(statement, text);
+        const Shown shown = Look(session_.Lib(), statement, text);
+        if (shown.zone || olderZones_) RefuseZonedColumn(statement, text, tra);
         if (!shown.zone && !shown.number) return;
         // A zone the catalogue does not name (an expression's), or the new
         // numbers because something undid the attach's request (a SET BIND
         // in a trigger of the database's own): a newer client describes what
         // the program cannot read, so the session asks for older types from
         // now on and the statement is prepared again.
-        if (askedOlder || !AskOlderTypes(shown.zone, text)) throw base::Error(ClientCannotDescribe);
+        if (askedOlder || !AskOlderTypes(shown.zone, text, tra)) throw base::Error(ClientCannotDescribe);
         askedOlder = true;
     }
 }
 
-bool NewTypes::AskOlderTypes(bool zones, std::string_view text)
+bool NewTypes::AskOlderTypes(bool zones, std::string_view text, TransactionHandle& tra)
 {
     if (noSetBind_) return false;
     std::string block = "EXECUTE BLOCK AS BEGIN SET BIND OF INT128 TO LEGACY; SET BIND OF DECFLOAT TO LEGACY;";
     if (zones) block += " SET BIND OF TIME ZONE TO LEGACY;";
     block += " END";
-    const ClientLibrary& lib = att_.Lib();
-    Status st(lib, text, &att_.Faults());
+    const ClientLibrary& lib = session_.Lib();
+    Status st(lib, text, &session_.Faults());
     try {
         // One round trip for all of them.
-        att_.Raw()->execute(&st, att_.StartedTransaction(), 0, block.c_str(), dialect_, nullptr, nullptr, nullptr,
-                            nullptr);
+        session_.Through([&] {
+            session_.Raw()->execute(&st, tra.Started(), 0, block.c_str(), session_.Dialect(), nullptr, nullptr, nullptr,
+                                    nullptr);
+        });
     } catch (const DatabaseError&) {
         // A server that knows no SET BIND is no Firebird 4: the error that
         // brought us here stands.
         noSetBind_ = true;
         return false;
     }
-    ++att_.Counters().executions;
+    ++session_.Counters().executions;
     // From now on a zone no longer shows in a description: the catalogue
     // tells it for every statement.
     if (zones) olderZones_ = true;
     return true;
 }
 
-void NewTypes::RefuseZonedColumn(Firebird::IStatement* statement, std::string_view text)
+void NewTypes::RefuseZonedColumn(Firebird::IStatement* statement, std::string_view text, TransactionHandle& tra)
 {
-    if (!zoned_) ReadCatalogue(text);
+    if (!zoned_) ReadCatalogue(text, tra);
     if (zoned_->empty()) return;
-    const ClientLibrary& lib = att_.Lib();
+    const ClientLibrary& lib = session_.Lib();
     Status st(lib, text);
     Ref<Firebird::IMessageMetadata> columns(statement->getOutputMetadata(&st));
     for (unsigned i = 0; i < columns->getCount(&st); ++i) {
@@ -155,26 +157,29 @@ void NewTypes::RefuseZonedColumn(Firebird::IStatement* statement, std::string_vi
 
 // One statement: the zoned columns of the database's own tables (views
 // included), the tables the program reads among them.
-void NewTypes::ReadCatalogue(std::string_view text)
+void NewTypes::ReadCatalogue(std::string_view text, TransactionHandle& tra)
 {
-    const ClientLibrary& lib = att_.Lib();
-    Status st(lib, text, &att_.Faults());
-    Firebird::ITransaction* tra = att_.StartedTransaction();
-    Owned<Firebird::IStatement> catalogue(
-        lib, att_.Raw()->prepare(&st, tra, 0,
-                                 "SELECT TRIM(r.RDB$RELATION_NAME), TRIM(r.RDB$FIELD_NAME), f.RDB$FIELD_TYPE"
-                                 " FROM RDB$RELATION_FIELDS r JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE"
-                                 " WHERE f.RDB$FIELD_TYPE IN (28, 29) AND COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0",
-                                 dialect_, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
-    ++att_.Counters().prepares;
+    const ClientLibrary& lib = session_.Lib();
+    Status st(lib, text, &session_.Faults());
+    Owned<Firebird::IStatement> catalogue(lib, session_.Through([&] {
+        return session_.Raw()->prepare(
+            &st, tra.Started(), 0,
+            "SELECT TRIM(r.RDB$RELATION_NAME), TRIM(r.RDB$FIELD_NAME), f.RDB$FIELD_TYPE"
+            " FROM RDB$RELATION_FIELDS r JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE"
+            " WHERE f.RDB$FIELD_TYPE IN (28, 29) AND COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0",
+            session_.Dialect(), Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    }));
+    ++session_.Counters().prepares;
     Ref<Firebird::IMessageMetadata> meta(catalogue->getOutputMetadata(&st));
     std::vector<OutColumn> layout;
     Describe(lib, meta.get(), layout, text);
     std::vector<unsigned char> row(meta->getMessageLength(&st));
     std::map<std::pair<std::string, std::string>, int> zoned;
-    ++att_.Counters().executions;
-    Owned<Firebird::IResultSet> rows(lib, catalogue->openCursor(&st, tra, nullptr, nullptr, meta.get(), 0));
-    while (rows->fetchNext(&st, row.data()) == Firebird::IStatus::RESULT_OK) {
+    ++session_.Counters().executions;
+    Owned<Firebird::IResultSet> rows(lib, session_.Through([&] {
+        return catalogue->openCursor(&st, tra.Started(), nullptr, nullptr, meta.get(), 0);
+    }));
+    while (session_.Through([&] { return rows->fetchNext(&st, row.data()); }) == Firebird::IStatus::RESULT_OK) {
         const Value relation = DecodeColumn(layout[0], row.data());
         const Value field = DecodeColumn(layout[1], row.data());
         const Value type = DecodeColumn(layout[2], row.data());
@@ -184,8 +189,10 @@ void NewTypes::ReadCatalogue(std::string_view text)
         if (r && f && number && (*number == FieldTimeTz || *number == FieldTimestampTz))
             zoned.emplace(std::make_pair(*r, *f), static_cast<int>(*number));
     }
-    rows.Close(text, &att_.Faults());
-    catalogue.Close(text, &att_.Faults());
+    session_.Through([&] {
+        rows.Close(text, &session_.Faults());
+        catalogue.Close(text, &session_.Faults());
+    });
     zoned_ = std::move(zoned);
 }
 

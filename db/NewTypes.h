@@ -28,12 +28,13 @@
 
 namespace db {
 
-class Attachment;
+class Session;
+class TransactionHandle;
 class XpbBuilder;
 
 class NewTypes {
 public:
-    NewTypes(Attachment& att, int dialect) : att_(att), dialect_(static_cast<unsigned>(dialect)) {}
+    explicit NewTypes(Session& session) : session_(session) {}
     NewTypes(const NewTypes&) = delete;
     NewTypes& operator=(const NewTypes&) = delete;
 
@@ -44,18 +45,18 @@ public:
     // describe it in older types, and raises base::Error for a column with a
     // time zone. prepare raises the client's error or gives the statement,
     // which its caller keeps.
-    void Prepare(const std::function<Firebird::IStatement*()>& prepare, std::string_view text);
+    // The calls it makes itself run in tra.
+    void Prepare(const std::function<Firebird::IStatement*()>& prepare, std::string_view text, TransactionHandle& tra);
 
 private:
     // SET BIND for the rest of the session: the new numbers in older types,
     // and with zones, zoned values without their zone. False on a server that
     // knows no SET BIND.
-    bool AskOlderTypes(bool zones, std::string_view text);
-    void RefuseZonedColumn(Firebird::IStatement* statement, std::string_view text);
-    void ReadCatalogue(std::string_view text);
+    bool AskOlderTypes(bool zones, std::string_view text, TransactionHandle& tra);
+    void RefuseZonedColumn(Firebird::IStatement* statement, std::string_view text, TransactionHandle& tra);
+    void ReadCatalogue(std::string_view text, TransactionHandle& tra);
 
-    Attachment& att_;
-    unsigned dialect_;
+    Session& session_;
     bool olderZones_ = false;  // zoned values are described without their zone
     bool noSetBind_ = false;   // the server refused SET BIND once
     // (table, column), as UTF-8, to the catalogue's type number.

@@ -1,31 +1,31 @@
 #include "db/PreparedStatement.h"
 
-#include "db/Attachment.h"
 #include "base/Error.h"
-#include "db/Connection.h"
 #include "db/DatabaseError.h"
-#include "db/FaultLatch.h"
 #include "db/Latin1.h"
+#include "db/NewTypes.h"
+#include "db/Session.h"
 #include "db/SqlParameters.h"
 
 namespace db {
 
 namespace {
 
-std::string ReadBlob(Attachment& att, ISC_QUAD id, std::string_view text)
+std::string ReadBlob(Session& session, TransactionHandle& tra, ISC_QUAD id, std::string_view text)
 {
-    const ClientLibrary& lib = att.Lib();
-    Status st(lib, text, &att.Faults());
-    Owned<Firebird::IBlob> blob(lib, att.Raw()->openBlob(&st, att.StartedTransaction(), &id, 0, nullptr));
+    const ClientLibrary& lib = session.Lib();
+    Status st(lib, text, &session.Faults());
+    Owned<Firebird::IBlob> blob(
+        lib, session.Through([&] { return session.Raw()->openBlob(&st, tra.Started(), &id, 0, nullptr); }));
     std::string data;
     char chunk[16384];
     for (;;) {
         unsigned got = 0;
-        const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+        const int r = session.Through([&] { return blob->getSegment(&st, sizeof chunk, chunk, &got); });
         if (r != Firebird::IStatus::RESULT_OK && r != Firebird::IStatus::RESULT_SEGMENT) break;
         data.append(chunk, got);
     }
-    blob.Close(text, &att.Faults());
+    session.Through([&] { blob.Close(text, &session.Faults()); });
     return data;
 }
 
@@ -44,34 +44,30 @@ bool SameColumns(const std::vector<ColumnInfo>& a, const std::vector<OutColumn>&
 
 }  // namespace
 
-PreparedStatement::PreparedStatement(Attachment& att, const std::string& text, int dialect)
-    : att_(att), text_(text), dialect_(dialect)
+PreparedStatement::PreparedStatement(Session& session, NewTypes& types, const std::string& text,
+                                     TransactionHandle& tra)
+    : session_(session), types_(types), text_(text)
 {
-    TranslatedStatement translated = TranslateParameters(text);
-    markerParameter_ = std::move(translated.markerParameter);
-    serverText_ = Utf8ToLatin1(translated.text);
-    PrepareOnServer();
+    markerParameter_ = TranslateParameters(text).markerParameter;
+    PrepareOnServer(tra);
 }
 
-void PreparedStatement::PrepareText(Status& st, Firebird::ITransaction* tra)
+void PreparedStatement::PrepareOnServer(TransactionHandle& tra)
 {
-    statement_ = Owned<Firebird::IStatement>(
-        att_.Lib(), att_.Raw()->prepare(&st, tra, 0, serverText_.c_str(), static_cast<unsigned>(dialect_),
-                                        Firebird::IStatement::PREPARE_PREFETCH_METADATA));
-}
-
-void PreparedStatement::PrepareOnServer()
-{
-    const ClientLibrary& lib = att_.Lib();
-    Status st(lib, text_, &att_.Faults());
-    Firebird::ITransaction* tra = att_.StartedTransaction();
-    att_.Types().Prepare(
+    const ClientLibrary& lib = session_.Lib();
+    Status st(lib, text_, &session_.Faults());
+    // Made again when needed rather than kept: a block's text is large.
+    const std::string serverText = Utf8ToLatin1(TranslateParameters(text_).text);
+    types_.Prepare(
         [&] {
-            PrepareText(st, tra);
+            statement_ = Owned<Firebird::IStatement>(lib, session_.Through([&] {
+                return session_.Raw()->prepare(&st, tra.Started(), 0, serverText.c_str(), session_.Dialect(),
+                                               Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+            }));
             return statement_.get();
         },
-        text_);
-    ++att_.Counters().prepares;
+        text_, tra);
+    ++session_.Counters().prepares;
 
     const unsigned type = statement_->getType(&st);
     returnsRows_ = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
@@ -96,13 +92,13 @@ void PreparedStatement::Forget()
     forgotten_ = true;
 }
 
-void PreparedStatement::PrepareAgain()
+void PreparedStatement::PrepareAgain(TransactionHandle& tra)
 {
     // Datasets keep the layout they opened with, so the statement must come
     // back as it was.
     const std::vector<ColumnInfo> columns = columns_;
     const std::vector<OutColumn> layout = layout_;
-    PrepareOnServer();
+    PrepareOnServer(tra);
     if (!SameColumns(columns, layout, columns_, layout_)) {
         columns_ = columns;
         layout_ = layout;
@@ -112,12 +108,17 @@ void PreparedStatement::PrepareAgain()
     forgotten_ = false;
 }
 
-Firebird::IResultSet* PreparedStatement::OpenCursor(Status& st, const std::vector<InParam>& params)
+Firebird::IResultSet* PreparedStatement::OpenCursor(Status& st, TransactionHandle& tra, const std::vector<InParam>& params)
 {
-    if (forgotten_) PrepareAgain();
-    input_.Bind(att_.Lib(), params, text_);
+    if (forgotten_) PrepareAgain(tra);
+    const auto open = [&] {
+        return session_.Through([&] {
+            input_.Bind(session_.Lib(), params, text_);
+            return statement_->openCursor(&st, tra.Started(), input_.Meta(), input_.Data(), output_.get(), 0);
+        });
+    };
     try {
-        return statement_->openCursor(&st, att_.StartedTransaction(), input_.Meta(), input_.Data(), output_.get(), 0);
+        return open();
     } catch (const DatabaseError& e) {
         if (!e.Names(isc_dsql_cursor_open_err)) throw;
     }
@@ -126,69 +127,76 @@ Firebird::IResultSet* PreparedStatement::OpenCursor(Status& st, const std::vecto
     // what the user must read is the state of the connection, which a new
     // prepare reports, and not this leftover.
     Forget();
-    PrepareAgain();
-    input_.Bind(att_.Lib(), params, text_);
-    return statement_->openCursor(&st, att_.StartedTransaction(), input_.Meta(), input_.Data(), output_.get(), 0);
+    PrepareAgain(tra);
+    return open();
 }
 
-void PreparedStatement::Run(const std::vector<InParam>& params, std::vector<Value>* returning)
+void PreparedStatement::Run(TransactionHandle& tra, const std::vector<InParam>& params, std::vector<Value>* returning)
 {
-    // Before this statement's input is bound: a row held back may be sent
-    // by this very statement.
-    att_.BeforeStatement();
-    if (forgotten_) PrepareAgain();
-    const ClientLibrary& lib = att_.Lib();
-    Status st(lib, text_, &att_.Faults());
-    input_.Bind(lib, params, text_);
+    const ClientLibrary& lib = session_.Lib();
+    Status st(lib, text_, &session_.Faults());
     const bool hasOutput = !columns_.empty();
-    ++att_.Counters().executions;
-    statement_->execute(&st, att_.StartedTransaction(), input_.Meta(), input_.Data(), hasOutput ? output_.get() : nullptr,
-                        hasOutput ? outBuffer_.data() : nullptr);
+    // Bound inside the gate: a row held back may be sent by this very
+    // statement, whose input it would otherwise overwrite.
+    session_.Through([&] {
+        if (forgotten_) PrepareAgain(tra);
+        input_.Bind(lib, params, text_);
+        ++session_.Counters().executions;
+        statement_->execute(&st, tra.Started(), input_.Meta(), input_.Data(), hasOutput ? output_.get() : nullptr,
+                            hasOutput ? outBuffer_.data() : nullptr);
+    });
+    reading_ = &tra;
     if (returning && hasOutput) *returning = DecodeAll(outBuffer_.data());
 }
 
-unsigned long long PreparedStatement::Execute(const std::vector<InParam>& params, std::vector<Value>* returning)
+unsigned long long PreparedStatement::Execute(TransactionHandle& tra, const std::vector<InParam>& params,
+                                              std::vector<Value>* returning)
 {
-    Run(params, returning);
+    Run(tra, params, returning);
     // Through a server, asking is a round trip of its own.
-    Status st(att_.Lib(), text_, &att_.Faults());
-    return statement_->getAffectedRecords(&st);
+    Status st(session_.Lib(), text_, &session_.Faults());
+    return session_.Through([&] { return statement_->getAffectedRecords(&st); });
 }
 
-void PreparedStatement::ExecuteWithoutCount(const std::vector<InParam>& params, std::vector<Value>* returning)
+void PreparedStatement::ExecuteWithoutCount(TransactionHandle& tra, const std::vector<InParam>& params,
+                                            std::vector<Value>* returning)
 {
-    Run(params, returning);
+    Run(tra, params, returning);
 }
 
-void PreparedStatement::FetchAll(const std::vector<InParam>& params,
+void PreparedStatement::FetchAll(TransactionHandle& tra, const std::vector<InParam>& params,
                                  const std::function<void(const unsigned char*)>& sink)
 {
-    att_.BeforeStatement();  // every read sees the rows posted before it
-    const ClientLibrary& lib = att_.Lib();
-    Status st(lib, text_, &att_.Faults());
-    ++att_.Counters().executions;
-    Owned<Firebird::IResultSet> cursor(lib, OpenCursor(st, params));
+    const ClientLibrary& lib = session_.Lib();
+    Status st(lib, text_, &session_.Faults());
+    ++session_.Counters().executions;
+    Owned<Firebird::IResultSet> cursor(lib, OpenCursor(st, tra, params));
+    reading_ = &tra;
+    const auto close = [&] { session_.Through([&] { cursor.Close(text_, &session_.Faults()); }); };
     try {
-        while (cursor->fetchNext(&st, outBuffer_.data()) == Firebird::IStatus::RESULT_OK) sink(outBuffer_.data());
+        while (session_.Through([&] { return cursor->fetchNext(&st, outBuffer_.data()); }) ==
+               Firebird::IStatus::RESULT_OK)
+            sink(outBuffer_.data());
     } catch (...) {
         // A cursor the server could not be told to close stays open there
         // and would refuse the next open of this statement with a message
         // that hides why the fetch failed.
         try {
-            cursor.Close(text_, &att_.Faults());
+            close();
         } catch (...) {
             Forget();
         }
         throw;
     }
-    cursor.Close(text_, &att_.Faults());
+    close();
 }
 
 Value PreparedStatement::Decode(std::size_t column, const unsigned char* message) const
 {
     const OutColumn& c = layout_[column];
     if (c.type != SQL_BLOB || IsNullIn(c, message)) return DecodeColumn(c, message);
-    const std::string data = ReadBlob(att_, BlobIdIn(c, message), text_);
+    if (!reading_) throw base::Error("Um BLOB só se lê na transação da linha que o trouxe");
+    const std::string data = ReadBlob(session_, *reading_, BlobIdIn(c, message), text_);
     return c.subType == 1 ? Latin1ToUtf8(data) : data;
 }
 

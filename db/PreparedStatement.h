@@ -2,7 +2,9 @@
 // A statement prepared once and run many times: it owns the server's
 // statement, the description of its output, its message buffers and the
 // translation of its :ParN markers. Made once per distinct text by the
-// attachment's cache (see Attachment::Prepare).
+// attachment's statement cache (see StatementCache). Each call that reaches
+// the server goes through the session's gate, in the transaction the
+// caller names.
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,12 +14,15 @@
 
 namespace db {
 
-class Attachment;
+class NewTypes;
+class Session;
+class TransactionHandle;
 
 class PreparedStatement {
 public:
-    // text is the program's UTF-8 text with :ParN or "?" markers.
-    PreparedStatement(Attachment& att, const std::string& text, int dialect);
+    // text is the program's UTF-8 text with :ParN or "?" markers; prepared
+    // in tra.
+    PreparedStatement(Session& session, NewTypes& types, const std::string& text, TransactionHandle& tra);
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
 
@@ -33,14 +38,18 @@ public:
 
     // A statement without a result set; params one per marker. Returns the
     // rows it touched; with returning, the row a RETURNING clause gives.
-    unsigned long long Execute(const std::vector<InParam>& params, std::vector<Value>* returning = nullptr);
+    unsigned long long Execute(TransactionHandle& tra, const std::vector<InParam>& params,
+                               std::vector<Value>* returning = nullptr);
     // The same for a caller that needs no count: one round trip fewer
     // through a server.
-    void ExecuteWithoutCount(const std::vector<InParam>& params, std::vector<Value>* returning = nullptr);
+    void ExecuteWithoutCount(TransactionHandle& tra, const std::vector<InParam>& params,
+                             std::vector<Value>* returning = nullptr);
     // Opens a cursor and hands every fetched message to sink, in order.
-    void FetchAll(const std::vector<InParam>& params, const std::function<void(const unsigned char*)>& sink);
+    void FetchAll(TransactionHandle& tra, const std::vector<InParam>& params,
+                  const std::function<void(const unsigned char*)>& sink);
 
-    // One column of a fetched message; reads a BLOB through the attachment.
+    // One column of a fetched message; reads a BLOB in the transaction of
+    // the fetch or execution that gave the message.
     Value Decode(std::size_t column, const unsigned char* message) const;
     std::vector<Value> DecodeAll(const unsigned char* message) const;
 
@@ -50,21 +59,19 @@ public:
 
 private:
     // Prepares the text on the server and reads what it takes and gives.
-    void PrepareOnServer();
-    // The server's statement for the text, in the given transaction.
-    void PrepareText(Status& st, Firebird::ITransaction* tra);
+    void PrepareOnServer(TransactionHandle& tra);
     // After a cursor the server may still hold: the statement goes, and the
     // next use prepares it afresh.
     void Forget();
-    void PrepareAgain();
-    void Run(const std::vector<InParam>& params, std::vector<Value>* returning);
+    void PrepareAgain(TransactionHandle& tra);
+    void Run(TransactionHandle& tra, const std::vector<InParam>& params, std::vector<Value>* returning);
     // Binds params and opens a cursor.
-    Firebird::IResultSet* OpenCursor(Status& st, const std::vector<InParam>& params);
+    Firebird::IResultSet* OpenCursor(Status& st, TransactionHandle& tra, const std::vector<InParam>& params);
 
-    Attachment& att_;
+    Session& session_;
+    NewTypes& types_;
     std::string text_;
-    std::string serverText_;  // markers replaced, in LATIN1
-    int dialect_;
+    TransactionHandle* reading_ = nullptr;  // the transaction of the messages being decoded
     std::vector<int> markerParameter_;
     Owned<Firebird::IStatement> statement_;
     bool returnsRows_ = false;

@@ -1,6 +1,7 @@
 #include "db/Query.h"
 
 #include "db/Attachment.h"
+#include "db/Transaction.h"
 
 #include "db/Execution.h"
 #include "db/ParameterList.h"
@@ -17,7 +18,7 @@ void Query::SqlClear()
     text_.clear();
     empty_ = true;
     params_->Clear();
-    HoldOnly("");
+    KeepOnly("");
 }
 
 void Query::SqlAdd(const std::string& line)
@@ -54,11 +55,13 @@ std::vector<InParam> Query::SelectParameters(const std::vector<int>& markerParam
     return params_->InMarkerOrder(markerParameter);
 }
 
+unsigned long long Query::ExecSql() { return ExecSql({}, WriteKind::Changed); }
+
 unsigned long long Query::ExecSql(const std::string& countAs, WriteKind kind)
 {
     Attachment& live = GetConnection().Live();
     const unsigned long long rows = RunStatement(live, text_, *params_);
-    live.Wrote(countAs, kind, rows);
+    live.Current().Wrote(countAs, kind, rows);
     return rows;
 }
 

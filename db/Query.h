@@ -31,9 +31,11 @@ public:
     void ParamAsNull(int index);
 
     // A statement without rows; connects when needed. Returns the number of
-    // rows it touched, which the connection's tally counts under countAs as
-    // kind when countAs is not empty (in a group, once the group commits).
-    unsigned long long ExecSql(const std::string& countAs = {}, WriteKind kind = WriteKind::Deleted);
+    // rows it touched.
+    unsigned long long ExecSql();
+    // The same, its rows counted for the run log under countAs as kind (in
+    // a group, once the group commits).
+    unsigned long long ExecSql(const std::string& countAs, WriteKind kind);
 
 protected:
     const std::string& SelectText() const override { return text_; }

@@ -88,26 +88,26 @@ Value UnpackValue(const unsigned char* at)
 
 }  // namespace
 
-void RowStore::Reset(const std::vector<OutColumn>& layout, std::vector<bool> held)
+void RowStore::Reset(const std::vector<OutColumn>& layout, std::vector<bool> kept)
 {
     Clear();
     layout_ = layout;
     packed_ = layout;
     fixedSize_.assign(layout.size(), 0);
     slot_.assign(layout.size(), -1);
-    heldColumns_.clear();
+    keptColumns_.clear();
     maxRowBytes_ = 1;
     for (std::size_t c = 0; c < layout.size(); ++c) {
         OutColumn& p = packed_[c];
         p.offset = 0;
         if (IsText(p.type)) p.type = SQL_VARYING;
         else fixedSize_[c] = p.length;
-        if (!held.empty() && !held[c]) continue;
-        slot_[c] = static_cast<int>(heldColumns_.size());
-        heldColumns_.push_back(c);
+        if (!kept.empty() && !kept[c]) continue;
+        slot_[c] = static_cast<int>(keptColumns_.size());
+        keptColumns_.push_back(c);
         maxRowBytes_ += fixedSize_[c] ? fixedSize_[c] : 2 + layout[c].length;
     }
-    nullBytes_ = (heldColumns_.size() + 7) / 8;
+    nullBytes_ = (keptColumns_.size() + 7) / 8;
     maxRowBytes_ += nullBytes_;
 }
 
@@ -147,8 +147,8 @@ RowId RowStore::AppendFetched(const unsigned char* message)
     unsigned char* nulls = row + 1;
     std::memset(nulls, 0, nullBytes_);
     unsigned char* at = nulls + nullBytes_;
-    for (std::size_t s = 0; s < heldColumns_.size(); ++s) {
-        const std::size_t c = heldColumns_[s];
+    for (std::size_t s = 0; s < keptColumns_.size(); ++s) {
+        const std::size_t c = keptColumns_[s];
         const OutColumn& m = layout_[c];
         if (IsNullIn(m, message)) {
             nulls[s / 8] |= static_cast<unsigned char>(1u << (s % 8));
@@ -244,7 +244,7 @@ const unsigned char* RowStore::PackedField(const unsigned char* row, std::size_t
     const unsigned char* at = nulls + nullBytes_;
     for (std::size_t s = 0; s < static_cast<std::size_t>(slot); ++s) {
         if (isNull(s)) continue;
-        if (const unsigned size = fixedSize_[heldColumns_[s]]) {
+        if (const unsigned size = fixedSize_[keptColumns_[s]]) {
             at += size;
         } else {
             at += 2 + Load<unsigned short>(at);
@@ -258,14 +258,14 @@ const unsigned char* RowStore::MappedField(const unsigned char* row, std::size_t
     if (row != mappedRow_) {
         const unsigned char* nulls = row + 1;
         const unsigned char* at = nulls + nullBytes_;
-        mapped_.resize(heldColumns_.size());
-        for (std::size_t s = 0; s < heldColumns_.size(); ++s) {
+        mapped_.resize(keptColumns_.size());
+        for (std::size_t s = 0; s < keptColumns_.size(); ++s) {
             if (nulls[s / 8] & (1u << (s % 8))) {
                 mapped_[s] = nullptr;
                 continue;
             }
             mapped_[s] = at;
-            if (const unsigned size = fixedSize_[heldColumns_[s]]) at += size;
+            if (const unsigned size = fixedSize_[keptColumns_[s]]) at += size;
             else at += 2 + Load<unsigned short>(at);
         }
         mappedRow_ = row;

@@ -1,5 +1,5 @@
 #pragma once
-// The rows of an open dataset, held compactly. A fetched row is packed from
+// The rows of an open dataset, kept compactly. A fetched row is packed from
 // the message the server sent (NULLs as bits, text without its padding) and
 // decoded only when a field is read; a row the program inserted or changed
 // is packed from its values. Either way a row costs its bytes and one
@@ -17,9 +17,9 @@ using RowId = std::uint32_t;
 
 class RowStore {
 public:
-    // held: per column, whether fetched rows keep it (empty: every column).
+    // kept: per column, whether fetched rows keep it (empty: every column).
     // Rows appended or written as values always keep every column.
-    void Reset(const std::vector<OutColumn>& layout, std::vector<bool> held = {});
+    void Reset(const std::vector<OutColumn>& layout, std::vector<bool> kept = {});
     void Clear();
 
     RowId AppendFetched(const unsigned char* message);
@@ -27,14 +27,14 @@ public:
     std::size_t Size() const { return rows_.size(); }
 
     // Whether the row keeps this column (a fetched row may have dropped it).
-    bool Holds(RowId row, std::size_t column) const { return rows_[row][0] != 0 || slot_[column] >= 0; }
-    bool HoldsAll(RowId row) const { return rows_[row][0] != 0 || heldColumns_.size() == layout_.size(); }
+    bool Keeps(RowId row, std::size_t column) const { return rows_[row][0] != 0 || slot_[column] >= 0; }
+    bool KeepsAll(RowId row) const { return rows_[row][0] != 0 || keptColumns_.size() == layout_.size(); }
     // The column's value; the row must hold it.
     Value Read(RowId row, std::size_t column) const;
     std::vector<Value> ReadAll(RowId row) const;
     // The row as it now stands in the database.
     void Write(RowId row, const std::vector<Value>& values);
-    // The whole number a key column of the row holds (see WholeNumberIn).
+    // The whole number a key column of the row holds (see WholeNumberValue).
     bool WholeNumber(RowId row, std::size_t column, std::int64_t& out) const;
 
 private:
@@ -49,8 +49,8 @@ private:
     std::vector<OutColumn> layout_;    // as the server sent the message
     std::vector<OutColumn> packed_;    // the same columns as packed: offset 0, text as VARYING
     std::vector<unsigned> fixedSize_;  // bytes of a packed value, 0 for text
-    std::vector<int> slot_;            // column -> place among the held columns, -1 when dropped
-    std::vector<std::size_t> heldColumns_;
+    std::vector<int> slot_;            // column -> place among the kept columns, -1 when dropped
+    std::vector<std::size_t> keptColumns_;
     std::size_t nullBytes_ = 0;
     std::size_t maxRowBytes_ = 0;
 
@@ -62,11 +62,11 @@ private:
     std::size_t used_ = 0;
     std::vector<unsigned char*> rows_;  // by row id; the first byte says which kind
 
-    // Where each held column of the last fetched row read starts: a walk
+    // Where each kept column of the last fetched row read starts: a walk
     // reads several fields of one row, and each would otherwise step over
     // all the columns before it.
     mutable const unsigned char* mappedRow_ = nullptr;
-    mutable std::vector<const unsigned char*> mapped_;  // by place among the held columns; null: NULL
+    mutable std::vector<const unsigned char*> mapped_;  // by place among the kept columns; null: NULL
 };
 
 }  // namespace db

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/Text.h"
 #include "db/Attachment.h"
+#include "db/Transaction.h"
 #include "db/Connection.h"
 #include "db/PreparedStatement.h"
 
@@ -69,11 +70,11 @@ void RowWriter::Insert(Connection& connection, std::vector<Value>& row, const st
     for (std::size_t c = 0; c < columns.size(); ++c)
         if (Writable(c) && !readOnly_[c]) write.values.push_back(InParam{row[c], columns[c].type});
     if (!FetchesKey()) {
-        connection.Live().Write(std::move(write));
+        connection.Live().Current().Write(std::move(write));
         return;
     }
     std::vector<Value> returned;
-    connection.Live().Write(std::move(write), &returned);
+    connection.Live().Current().Write(std::move(write), &returned);
     if (!returned.empty()) row[static_cast<std::size_t>(key_)] = std::move(returned[0]);
 }
 
@@ -117,7 +118,7 @@ void RowWriter::Update(Connection& connection, const std::vector<Value>& row, co
     for (std::size_t c : changed) write.values.push_back(InParam{row[c], columns[c].type});
     for (std::size_t c : where_)
         if (!IsNull(original[c])) write.values.push_back(InParam{original[c], columns[c].type});
-    connection.Live().Write(std::move(write));
+    connection.Live().Current().Write(std::move(write));
 }
 
 }  // namespace db

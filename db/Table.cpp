@@ -11,7 +11,7 @@ Table::~Table() { Close(); }
 void Table::SetTableName(const std::string& name)
 {
     Close();
-    HoldOnly("");
+    KeepOnly("");
     tableName_ = name;
     select_ = "SELECT * FROM " + tableName_;
 }

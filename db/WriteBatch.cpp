@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "base/Error.h"
-#include "db/Attachment.h"
-#include "db/Connection.h"
 #include "db/DatabaseError.h"
-#include "db/FaultLatch.h"
 #include "db/PreparedStatement.h"
+#include "db/Session.h"
+#include "db/StatementCache.h"
 
 namespace db {
 
@@ -24,8 +23,6 @@ std::size_t Contexts(const WriteShape& shape) { return shape.kind == WriteShape:
 // below what the engine takes (a block of 250 sales rows is some 100 KB).
 constexpr std::size_t MaxParameters = 8000;
 constexpr unsigned MaxMessageBytes = 192 * 1024;
-// Each block statement is a large compiled request on the server.
-constexpr std::size_t CachedBlocks = 4;
 
 std::string Parameter(std::size_t statement, std::size_t column)
 {
@@ -137,9 +134,9 @@ void WriteBatch::SendFrom(bool fullOnly)
             return;
         }
         if (count > 1) {
-            if (const Block* block = BlockFor(rows, next, count)) {
-                count = std::min(count, block->rows);
-                if (SendBlock(*block, rows, next, count)) {
+            if (const Block block = BlockFor(rows, next, count); block.statement) {
+                count = std::min(count, block.rows);
+                if (SendBlock(block, rows, next, count)) {
                     next += count;
                     continue;
                 }
@@ -151,7 +148,7 @@ void WriteBatch::SendFrom(bool fullOnly)
     }
 }
 
-const WriteBatch::Block* WriteBatch::BlockFor(const std::vector<RowWrite>& rows, std::size_t from, std::size_t count)
+WriteBatch::Block WriteBatch::BlockFor(const std::vector<RowWrite>& rows, std::size_t from, std::size_t count)
 {
     const WriteShape& first = *rows[from].shape;
     bool oneShape = true;
@@ -160,29 +157,17 @@ const WriteBatch::Block* WriteBatch::BlockFor(const std::vector<RowWrite>& rows,
         // One shape repeated is prepared at full size, given fewer rows; a
         // run of shapes as it stands.
         const std::size_t size = oneShape ? std::min(Limit(), MaxContexts / Contexts(first)) : count;
-        if (size < 2 || (!oneShape && size > Limit())) return nullptr;
-        std::vector<std::shared_ptr<const WriteShape>> shapes;
-        if (oneShape)
-            shapes.push_back(rows[from].shape);
-        else
-            for (std::size_t r = from; r < from + count; ++r) shapes.push_back(rows[r].shape);
-        for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
-            if (it->rows == size && it->shapes == shapes) {
-                blocks_.splice(blocks_.begin(), blocks_, it);
-                return &blocks_.front();
-            }
+        if (size < 2 || (!oneShape && size > Limit())) return {};
         std::vector<const WriteShape*> statements;
-        for (std::size_t k = 0; k < size; ++k) statements.push_back(shapes[oneShape ? 0 : k].get());
+        for (std::size_t k = 0; k < size; ++k) statements.push_back(rows[oneShape ? from : from + k].shape.get());
         try {
-            blocks_.push_front(Block{attachment_.PrepareUncached(BlockText(statements)), size, std::move(shapes)});
-            if (blocks_.size() > CachedBlocks) blocks_.pop_back();
-            return &blocks_.front();
+            return Block{statements_.PrepareBlock(BlockText(statements), transaction_), size};
         } catch (const base::Error&) {
-            if (attachment_.Faults().Tripped()) throw;
+            if (session_.Faults().Tripped()) throw;
             // A server that will not take a block this large may take a
             // smaller one; at one row a block saves nothing.
             blockLimit_ = std::max<std::size_t>(1, std::min(blockLimit_, size) / 2);
-            if (blockLimit_ < 2 || !oneShape) return nullptr;
+            if (blockLimit_ < 2 || !oneShape) return {};
         }
     }
 }
@@ -198,15 +183,15 @@ bool WriteBatch::SendBlock(const Block& block, const std::vector<RowWrite>& rows
         for (const InParam& value : rows[from].values) values.push_back(Unused(value));
 
     std::int64_t done = -1, touched = 0;
-    ++attachment_.Counters().writeBlocks;
+    ++session_.Counters().writeBlocks;
     try {
-        block.statement->FetchAll(values, [&](const unsigned char* message) {
+        block.statement->FetchAll(transaction_, values, [&](const unsigned char* message) {
             const std::vector<Value> row = block.statement->DecodeAll(message);
             if (const auto* d = std::get_if<std::int64_t>(&row[0])) done = *d;
             if (const auto* t = std::get_if<std::int64_t>(&row[1])) touched = *t;
         });
     } catch (const base::Error&) {
-        if (attachment_.Faults().Tripped()) throw;
+        if (session_.Faults().Tripped()) throw;
         return false;  // the block's rows went with it
     }
     if (done < 0 || static_cast<std::size_t>(done) > count)
@@ -221,14 +206,14 @@ bool WriteBatch::SendBlock(const Block& block, const std::vector<RowWrite>& rows
 
 unsigned long long WriteBatch::WriteAlone(const RowWrite& row, std::vector<Value>* returning)
 {
-    const std::shared_ptr<PreparedStatement> statement = attachment_.Prepare(row.shape->single);
+    const std::shared_ptr<PreparedStatement> statement = statements_.Prepare(row.shape->single, transaction_);
     if (row.shape->kind == WriteShape::Kind::Insert) {
         // An INSERT of values that returns without error has written its row.
-        statement->ExecuteWithoutCount(row.values, returning);
+        statement->ExecuteWithoutCount(transaction_, row.values, returning);
         Tally(row, 1);
         return 1;
     }
-    const unsigned long long touched = statement->Execute(row.values);
+    const unsigned long long touched = statement->Execute(transaction_, row.values);
     Tally(row, touched);
     if (touched != 1) throw base::Error(RowCountMessage(touched));
     return touched;
@@ -236,16 +221,9 @@ unsigned long long WriteBatch::WriteAlone(const RowWrite& row, std::vector<Value
 
 void WriteBatch::Tally(const RowWrite& row, unsigned long long touched) const
 {
-    attachment_.Written(row.countAs, row.shape->kind == WriteShape::Kind::Insert ? WriteKind::Added : WriteKind::Changed,
-                        touched);
-}
-
-void WriteBatch::ForgetStatements() noexcept { blocks_.clear(); }
-
-void WriteBatch::Detached() noexcept
-{
-    for (Block& block : blocks_) block.statement->Detached();
-    blocks_.clear();
+    if (!row.countAs.empty())
+        counted_(row.countAs, row.shape->kind == WriteShape::Kind::Insert ? WriteKind::Added : WriteKind::Changed,
+                 touched);
 }
 
 }  // namespace db

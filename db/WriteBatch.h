@@ -5,7 +5,7 @@
 // so is asking afterwards how many rows one touched: the block checks each
 // UPDATE's count itself and says where it stopped.
 #include <cstddef>
-#include <list>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -16,8 +16,10 @@
 
 namespace db {
 
-class Attachment;
 class PreparedStatement;
+class Session;
+class StatementCache;
+class TransactionHandle;
 
 // The statement that writes one row of a table: an INSERT of columns, or an
 // UPDATE of some columns of the one row found by the others. Its parameters
@@ -46,7 +48,13 @@ std::string RowCountMessage(unsigned long long touched);
 
 class WriteBatch {
 public:
-    explicit WriteBatch(Attachment& attachment) : attachment_(attachment) {}
+    // Rows the server has written for a table, as a row's countAs names it.
+    using Counter = std::function<void(const std::string& countAs, WriteKind kind, unsigned long long rows)>;
+
+    // The rows go in tra, with statements of the cache; counted is told of
+    // every row written.
+    WriteBatch(Session& session, StatementCache& statements, TransactionHandle& tra, Counter counted)
+        : session_(session), statements_(statements), transaction_(tra), counted_(std::move(counted)) {}
     WriteBatch(const WriteBatch&) = delete;
     WriteBatch& operator=(const WriteBatch&) = delete;
 
@@ -57,7 +65,7 @@ public:
     bool Full() const;
 
     // Writes the rows held, in their order, and holds none afterwards,
-    // whatever happens; the attachment's tally is told of each row written.
+    // whatever happens; the counter is told of each row written.
     // A block that fails (not a fault) leaves nothing behind: its rows then
     // go again one at a time, so the failing row raises its own error once
     // those before it are written, and those after it are not. An UPDATE
@@ -68,10 +76,6 @@ public:
     void SendFullBlocks();
     // Forgets the rows held (the transaction is going).
     void Drop() noexcept { rows_.clear(); }
-    // Frees the block statements: the schema changes, or the attachment goes.
-    void ForgetStatements() noexcept;
-    // The same once the attachment has detached (see PreparedStatement::Detached).
-    void Detached() noexcept;
 
     // Writes one row with its own statement, as a row that is not held goes.
     // Returns the rows an UPDATE touched.
@@ -81,16 +85,13 @@ private:
     struct Block {
         std::shared_ptr<PreparedStatement> statement;
         std::size_t rows = 0;
-        // The shapes it repeats (one, given rows times) or runs through in
-        // turn; held, so no other shape can come to stand where they were.
-        std::vector<std::shared_ptr<const WriteShape>> shapes;
     };
     void SendFrom(bool fullOnly);
     std::size_t Limit() const;
     // The block for rows [from, from + count), or none when the server will
     // not take one that large; a block of one shape repeated is prepared at
     // full size and given fewer rows.
-    const Block* BlockFor(const std::vector<RowWrite>& rows, std::size_t from, std::size_t count);
+    Block BlockFor(const std::vector<RowWrite>& rows, std::size_t from, std::size_t count);
     // Rows from `from` that one block may carry.
     std::size_t RowsForBlock(const std::vector<RowWrite>& rows, std::size_t from) const;
     // Sends rows [from, from + count) in one block; false when the block
@@ -98,14 +99,14 @@ private:
     bool SendBlock(const Block& block, const std::vector<RowWrite>& rows, std::size_t from, std::size_t count);
     void Tally(const RowWrite& row, unsigned long long touched) const;
 
-    Attachment& attachment_;
+    Session& session_;
+    StatementCache& statements_;
+    TransactionHandle& transaction_;
+    Counter counted_;
     std::vector<RowWrite> rows_;
     std::size_t maxRows_ = 1;
     // Rows per block the server takes: halved when it refuses one.
     std::size_t blockLimit_ = static_cast<std::size_t>(-1);
-    // Block statements, the most recent first; a few, since each holds a
-    // large compiled request on the server.
-    std::list<Block> blocks_;
 };
 
 }  // namespace db

@@ -241,7 +241,7 @@ void CopyItemsAndInvoices(TMD& md, const std::string& seller, const base::DateTi
     md.Table3_TMP.Close();
     md.Table3_TMP.SetTableName("PendenciasCli" + seller);
     // Searched by sale and added to, never read back.
-    md.Table3_TMP.HoldOnly("NumeroVenda");
+    md.Table3_TMP.KeepOnly("NumeroVenda");
     md.Table3_TMP.Open();
     ItemsAndInvoicesSeen seen(listed);
     ReadSourceItems(md, seen);

@@ -15,8 +15,8 @@
 #include "data/RunLocks.h"
 #include "data/WorkingSchema.h"
 #include "db/DatabaseError.h"
-#include "db/HeldTransaction.h"
-#include "db/OneTransaction.h"
+#include "db/Attachment.h"
+#include "db/Transaction.h"
 #include "base/Error.h"
 #include "TestBed.h"
 
@@ -479,8 +479,8 @@ TEST_F(DataModuleTest, DatabaseErrorsTellTheirCategoryAndSqlState) {
     Attach(holder, Working());
     Attach(other, Working());
     Attach(nobody, Working()).User = "NOBODY";  // embedded, any name attaches
-    db::HeldTransaction holding(holder.Live());  // never committed
-    holding.Execute("UPDATE QuivoraTravas SET Nome = 'HELD' WHERE Nome = 'TAKEN'", 3);
+    const auto holding = holder.Live().SideTransaction();  // never committed
+    holding->ExecuteImmediate("UPDATE QuivoraTravas SET Nome = 'HELD' WHERE Nome = 'TAKEN'");
     struct Case {
         const char* statement;
         db::ErrorCategory category;
@@ -498,7 +498,7 @@ TEST_F(DataModuleTest, DatabaseErrorsTellTheirCategoryAndSqlState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
         try {
-            db::RunInOneTransaction(c.by ? *c.by : other, {c.statement});
+            (c.by ? *c.by : other).RunInOneTransaction({c.statement});
             ADD_FAILURE() << "no error";
         } catch (const db::DatabaseError& e) {
             EXPECT_EQ(e.Category(), c.category) << e.what();
@@ -514,7 +514,7 @@ TEST_F(DataModuleTest, TablesAreLookedAtWithEveryOneOfTheWorkingConnectionsSetti
     WriteEmbeddedConfig();
     TMD md;
     md.DataModuleCreate();
-    db::RunInOneTransaction(md.ZConnection2, {"DROP TABLE CadClientesComod12"});
+    md.ZConnection2.RunInOneTransaction({"DROP TABLE CadClientesComod12"});
     // Not used by the attachment already made; only a new one can show it.
     md.ZConnection2.ClientCodepage = "NO_SUCH_CHARSET";
     try {
@@ -541,7 +541,7 @@ TEST_F(DataModuleTest, CompleteSiteDoesNotWaitForTheSchemaLock) {
             EXPECT_NO_THROW(complete.DataModuleCreate());
         }
         // One index missing is a change: it waits, and here gives up.
-        db::RunInOneTransaction(holder, {"DROP INDEX IX_PEND_VENDA_12"});
+        holder.RunInOneTransaction({"DROP INDEX IX_PEND_VENDA_12"});
         TMD incomplete;
         EXPECT_THROW(incomplete.DataModuleCreate(), db::LockTimeout);
     }

@@ -179,7 +179,7 @@ TEST_F(Datasets, HoldingOnlyKeysStillCountsFindsAndAddsRows)
 {
     db::Query q(connection);
     q.SqlAdd("SELECT * FROM L ORDER BY A, B");
-    q.HoldOnly("a; B");
+    q.KeepOnly("a; B");
     q.Open();
     EXPECT_EQ(q.RecordCount(), 4);
     ASSERT_TRUE(q.Locate("A", {2}));
@@ -207,16 +207,16 @@ TEST_F(Datasets, HoldingOnlyKeysStillCountsFindsAndAddsRows)
     EXPECT_TRUE(q.FieldByName("N").IsNull());
     // So does the same statement opened again once the holding is lifted.
     q.Close();
-    q.HoldOnly("A");
+    q.KeepOnly("A");
     q.Open();
     EXPECT_THROW(q.FieldByName("B").AsInteger(), base::Error);
     q.Close();
-    q.HoldOnly("");
+    q.KeepOnly("");
     q.Open();
     EXPECT_EQ(q.FieldByName("N").AsString(), "one");
 
     q.Close();
-    q.HoldOnly("A;Missing");
+    q.KeepOnly("A;Missing");
     EXPECT_THROW(q.Open(), base::Error);
 }
 

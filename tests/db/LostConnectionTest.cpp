@@ -13,6 +13,7 @@
 #include "DbFixture.h"
 #include "base/Error.h"
 #include "db/Attachment.h"
+#include "db/Transaction.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "db/PreparedStatement.h"
@@ -115,7 +116,7 @@ TEST_F(LostConnection, ADropBetweenTwoFetchesIsReportedThenAndAtEveryLaterUse)
         auto statement = connection.Live().Prepare(text);
         int rows = 0;
         try {
-            statement->FetchAll({}, [&](const unsigned char*) {
+            statement->FetchAll(connection.Live().Current(), {}, [&](const unsigned char*) {
                 if (rows++ == 0) Drop(admin, id);
             });
             ADD_FAILURE() << "every row fetched from a dropped attachment";

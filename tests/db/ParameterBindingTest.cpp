@@ -8,6 +8,8 @@
 #include "DbFixture.h"
 #include "base/Error.h"
 #include "db/Attachment.h"
+#include "db/PreparedStatement.h"
+#include "db/Transaction.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "db/Execution.h"
@@ -119,7 +121,7 @@ TEST_F(Parameters, StatementsRunByTheLayerTakeExactlyOneValuePerMarker)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            db::RunStatement(att, "DELETE FROM L WHERE A = ?", c.params);
+            att.Prepare("DELETE FROM L WHERE A = ?")->Execute(att.Current(), c.params);
             ADD_FAILURE() << "ran";
         } catch (const base::Error& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
@@ -127,7 +129,7 @@ TEST_F(Parameters, StatementsRunByTheLayerTakeExactlyOneValuePerMarker)
     }
     EXPECT_THROW(db::RunSelect(att, "SELECT * FROM L", {one}), base::Error);
     EXPECT_EQ(Contents(), "1one;2two;");
-    EXPECT_EQ(db::RunStatement(att, "DELETE FROM L WHERE A = ?", {one}), 1u);
+    EXPECT_EQ(att.Prepare("DELETE FROM L WHERE A = ?")->Execute(att.Current(), {one}), 1u);
     EXPECT_EQ(Contents(), "2two;");
 }
 

@@ -1,0 +1,46 @@
+#include "db/Session.h"
+
+#include "db/XpbBuilder.h"
+
+namespace db {
+
+Session::Session(const ConnectionSettings& settings, FaultLatch& faults, ConnectionCounters& counters,
+                 const std::function<void(XpbBuilder&)>& more)
+    : lib_(LoadClientLibrary(settings.LibraryLocation)),
+      faults_(faults),
+      counters_(counters),
+      dialect_(static_cast<unsigned>(settings.SqlDialect))
+{
+    XpbBuilder dpb(lib_, Firebird::IXpbBuilder::DPB);
+    // File name, user and password travel as UTF-8, the program's own text.
+    dpb.Tag(isc_dpb_utf8_filename);
+    dpb.String(isc_dpb_user_name, settings.User);
+    dpb.String(isc_dpb_password, settings.Password);
+    dpb.String(isc_dpb_lc_ctype, settings.ClientCodepage);
+    dpb.Int(isc_dpb_sql_dialect, settings.SqlDialect);
+    dpb.Int(isc_dpb_connect_timeout, settings.ConnectTimeout);
+    // Through a server the run's rows travel in large blocks, and the
+    // client sends a packet of at most 8 KB at a time: compressed, a block
+    // takes a few packets instead of dozens. A server that cannot compress
+    // simply does not.
+    if (!settings.HostName.empty() && settings.WireCompression) dpb.String(isc_dpb_config, "WireCompression=true");
+    if (more) more(dpb);
+
+    Firebird::IProvider* provider = lib_.master->getDispatcher();
+    Status st(lib_);
+    Firebird::IAttachment* att = nullptr;
+    try {
+        att = provider->attachDatabase(&st, settings.Locator().c_str(), dpb.Length(), dpb.Buffer());
+    } catch (...) {
+        provider->release();
+        throw;
+    }
+    provider->release();
+    attachment_ = Owned<Firebird::IAttachment>(lib_, att);
+}
+
+void Session::Detach() { attachment_.Close({}, &faults_); }
+
+void Session::Drop() noexcept { attachment_.Drop(); }
+
+}  // namespace db
