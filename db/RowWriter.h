@@ -28,7 +28,7 @@ public:
 
     // One INSERT naming every writable column; the key comes back into row.
     // The attachment may hold a row whose key does not come back and send
-    // it with the next ones (see Attachment::Write). Counted under countAs
+    // it with the next ones (see Transaction::Write). Counted under countAs
     // once written, when countAs is not empty.
     void Insert(Connection& connection, std::vector<Value>& row, const std::string& countAs);
     // One UPDATE of the changed columns, finding the row by its key where

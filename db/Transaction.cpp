@@ -79,9 +79,12 @@ void Transaction::Wrote(const std::string& countAs, WriteKind kind, unsigned lon
 void Transaction::Counted(const std::string& countAs, WriteKind kind, unsigned long long rows)
 {
     if (countAs.empty() || !tally_) return;
-    tally_->Note(countAs, kind, rows);
+    pending_.Add(countAs, kind, rows);
     // In auto-commit the statement is committed as it completes.
-    if (options_.kind == TransactionKind::AutoCommit) tally_->Committed();
+    if (options_.kind == TransactionKind::AutoCommit) {
+        tally_->Committed(pending_);
+        pending_.Clear();
+    }
 }
 
 void Transaction::CountTowardsCommit()
@@ -178,11 +181,8 @@ void Transaction::Ended(State state) noexcept
 {
     written_ = false;
     if (!(state_ == State::Faulted && state == State::RolledBack)) state_ = state;
-    if (!tally_) return;
-    if (state == State::Committed)
-        tally_->Committed();
-    else
-        tally_->Discarded();
+    if (tally_ && state == State::Committed && !pending_.Empty()) tally_->Committed(pending_);
+    pending_.Clear();
 }
 
 }  // namespace db

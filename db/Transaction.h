@@ -7,7 +7,8 @@
 // A group holds back the rows posted to it (see WriteBatch), which the
 // session's gate sends before any other call and Commit() before it
 // commits. What the server wrote is counted for the run log as the server
-// writes it, and told to the tally only once it is committed.
+// writes it, and told to the tally, the run log's listener, only once it is
+// committed.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -101,6 +102,7 @@ private:
     Session* session_;  // null once orphaned
     TransactionOptions options_;
     WriteTally* const& tally_;
+    TableCounts pending_;  // what the server wrote since the last commit
     State state_ = State::Ready;
     bool written_ = false;  // since it began, held rows included
     unsigned writtenSinceCommit_ = 0;

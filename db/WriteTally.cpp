@@ -4,43 +4,29 @@
 
 namespace db {
 
-TableWrites& WriteTally::Of(std::vector<TableWrites>& tables, const std::string& table)
-{
-    auto found = std::find_if(tables.begin(), tables.end(), [&](const TableWrites& t) { return t.table == table; });
-    if (found != tables.end()) return *found;
-    tables.push_back(TableWrites{table});
-    return tables.back();
-}
-
-void WriteTally::Note(const std::string& table, WriteKind kind, unsigned long long rows)
+void TableCounts::Add(const std::string& table, WriteKind kind, unsigned long long rows)
 {
     if (rows == 0) return;
-    TableWrites& t = Of(pending_, table);
+    auto found = std::find_if(tables_.begin(), tables_.end(), [&](const TableWrites& t) { return t.table == table; });
+    if (found == tables_.end()) {
+        tables_.push_back(TableWrites{table});
+        found = tables_.end() - 1;
+    }
     const auto n = static_cast<long long>(rows);
     switch (kind) {
-    case WriteKind::Added: t.added += n; break;
-    case WriteKind::Changed: t.changed += n; break;
-    case WriteKind::Deleted: t.deleted += n; break;
+    case WriteKind::Added: found->added += n; break;
+    case WriteKind::Changed: found->changed += n; break;
+    case WriteKind::Deleted: found->deleted += n; break;
     }
 }
 
-void WriteTally::Committed()
+void TableCounts::Add(const TableCounts& other)
 {
-    for (const TableWrites& p : pending_) {
-        TableWrites& t = Of(committed_, p.table);
-        t.added += p.added;
-        t.changed += p.changed;
-        t.deleted += p.deleted;
+    for (const TableWrites& t : other.tables_) {
+        Add(t.table, WriteKind::Added, static_cast<unsigned long long>(t.added));
+        Add(t.table, WriteKind::Changed, static_cast<unsigned long long>(t.changed));
+        Add(t.table, WriteKind::Deleted, static_cast<unsigned long long>(t.deleted));
     }
-    pending_.clear();
-}
-
-void WriteTally::Discarded() { pending_.clear(); }
-
-void WriteTally::Clear()
-{
-    pending_.clear();
-    committed_.clear();
 }
 
 }  // namespace db

@@ -1,8 +1,8 @@
 #pragma once
-// What a connection's writes left in the database, per table: counted when
-// the server has run the statement, and kept only once the transaction that
-// holds it commits. A row posted in a group, held back or rolled back, or in
-// a group whose commit failed, is not in the database and is not counted.
+// What a connection's writes left in the database, per table: a listener
+// the transactions tell what they committed. A row posted in a group, held
+// back or rolled back, or in a group whose commit failed, is not in the
+// database and is never told.
 #include <string>
 #include <vector>
 
@@ -17,25 +17,31 @@ struct TableWrites {
 
 enum class WriteKind { Added, Changed, Deleted };
 
-class WriteTally {
+// Rows counted per table, tables in the order they were first counted.
+class TableCounts {
 public:
-    // Rows the server has just written for table, not yet committed.
-    void Note(const std::string& table, WriteKind kind, unsigned long long rows);
-    // The transaction committed: what it wrote counts.
-    void Committed();
-    // The transaction rolled back, or its commit failed: what it wrote is gone.
-    void Discarded();
-
-    // Committed rows only, tables in the order their first committed write
-    // was noted.
-    const std::vector<TableWrites>& Written() const { return committed_; }
-    void Clear();
+    void Add(const std::string& table, WriteKind kind, unsigned long long rows);
+    void Add(const TableCounts& other);
+    const std::vector<TableWrites>& Tables() const { return tables_; }
+    bool Empty() const { return tables_.empty(); }
+    void Clear() { tables_.clear(); }
 
 private:
-    static TableWrites& Of(std::vector<TableWrites>& tables, const std::string& table);
+    std::vector<TableWrites> tables_;
+};
 
-    std::vector<TableWrites> pending_;
-    std::vector<TableWrites> committed_;
+class WriteTally {
+public:
+    // A transaction committed these rows.
+    void Committed(const TableCounts& rows) { committed_.Add(rows); }
+
+    // Committed rows only, tables in the order their first committed write
+    // was told.
+    const std::vector<TableWrites>& Written() const { return committed_.Tables(); }
+    void Clear() { committed_.Clear(); }
+
+private:
+    TableCounts committed_;
 };
 
 }  // namespace db

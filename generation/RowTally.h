@@ -1,7 +1,7 @@
 #pragma once
 // The rows a run added, changed and deleted, per table of the working
 // database, for the run log: what committed transactions left, counted by
-// the connection as the server wrote the rows (see db/WriteTally.h).
+// the transactions as the server wrote the rows (see db/WriteTally.h).
 #include <string>
 #include <vector>
 
