@@ -268,6 +268,7 @@ void KeepWorkingSchema(TMD& md, const CatalogueSight* sight) {
             // made the very tables this one found missing.
             std::vector<std::string> madeHere;
             WithRetries([&] { UpkeepPass(md, seller, madeHere); });
+            schemaLock->Release();
         }
     }
     md.Query1_TMP.SqlClear();

@@ -49,21 +49,25 @@ Attachment::Attachment(Connection& owner)
         throw;
     }
     provider->release();
-    attachment_ = Owned<Firebird::IAttachment>(lib_, att);
+    attachment_ = Owned<Firebird::IAttachment>(lib_, att, &faults_);
 }
 
 Attachment::~Attachment() { Abandon(); }
 
 void Attachment::Close()
 {
+    if (!faults_.Tripped()) {
+        // The last rows are committed before the locks go: a run that waits
+        // for this seller must find them written.
+        Commit();
+        RollBackHeld();
+    }
+    // A lock whose rollback met a fault is still open on the server, which
+    // would refuse the detach with a message that hides the cause.
     if (faults_.Tripped()) {
         Abandon();
         return;
     }
-    // The last rows are committed before the locks go: a run that waits for
-    // this seller must find them written.
-    Commit();
-    RollBackHeld();
     // The detach frees every statement on the server: freeing them one by
     // one before it would cost a round trip each.
     attachment_.Close({}, &faults_);
@@ -120,7 +124,7 @@ Firebird::ITransaction* Attachment::StartedTransaction()
     }
     Status st(lib_, &faults_);
     Firebird::ITransaction* tra = attachment_->startTransaction(&st, tpb.Length(), tpb.Buffer());
-    transaction_ = Owned<Firebird::ITransaction>(lib_, tra);
+    transaction_ = Owned<Firebird::ITransaction>(lib_, tra, &faults_);
     return tra;
 }
 
@@ -149,9 +153,11 @@ void Attachment::Commit()
         try {
             Commit();  // nothing is held any more
         } catch (...) {
-            // The row's error came first and is the one told; the rows
+            // The row's error came first and is the one raised; the rows
             // before it are rolled back with the failed commit, and the
-            // tally no longer counts them.
+            // tally no longer counts them. A fault of that commit is told
+            // later.
+            faults_.Dropped();
         }
         throw;
     }
@@ -164,7 +170,7 @@ void Attachment::Commit()
             // A failed commit leaves the transaction open on the server,
             // holding writes that will never be committed now, and the locks
             // on them.
-            QuietStatus quiet(lib_);
+            QuietStatus quiet(lib_, &faults_);
             transaction->rollback(&quiet);
             if (quiet.Failed()) transaction->release();
             Ended(false);

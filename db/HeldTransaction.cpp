@@ -24,6 +24,14 @@ HeldTransaction::HeldTransaction(Attachment& attachment) : attachment_(&attachme
 
 HeldTransaction::~HeldTransaction() { Orphan(); }
 
+void HeldTransaction::End()
+{
+    if (!attachment_) return;
+    FaultLatch& faults = attachment_->Faults();
+    Orphan();
+    faults.CheckUntold();
+}
+
 void HeldTransaction::Orphan()
 {
     if (!attachment_) return;
@@ -62,7 +70,7 @@ void HeldTransaction::Rollback()
 {
     Firebird::ITransaction* transaction = std::exchange(transaction_, nullptr);
     if (!transaction) return;
-    QuietStatus st(attachment_->Lib());
+    QuietStatus st(attachment_->Lib(), &attachment_->Faults());
     transaction->rollback(&st);
     if (st.Failed()) transaction->release();
 }

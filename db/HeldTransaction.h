@@ -22,8 +22,13 @@ public:
 
     // One statement without parameters or result; raises DatabaseError.
     void Execute(const std::string& utf8Text, unsigned sqlDialect);
-    void Commit();    // keeps what it wrote; raises on failure
-    void Rollback();  // quiet; no effect when already ended
+    void Commit();  // keeps what it wrote; raises on failure
+    // Quiet; a fault it meets is kept by the attachment's latch, untold.
+    // No effect when already ended.
+    void Rollback();
+    // Rolls back and lets go of the attachment, raising a fault the
+    // connection has met and not told yet (this rollback's, for one).
+    void End();
     // The attachment is going: roll back now and never touch it again.
     void Orphan();
 
