@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "db/Connection.h"
+#include "db/DatabaseError.h"
 #include "db/FaultLatch.h"
 #include "db/HeldTransaction.h"
 #include "db/PreparedStatement.h"
@@ -16,6 +17,24 @@ namespace {
 // program uses a few dozen, so the bound only matters to a caller that
 // generates texts, and then the least recently used goes first.
 constexpr std::size_t MaxCachedStatements = 256;
+
+// At the attach the engine looks the connection's character set up in the
+// file's catalogue. When a read of the file fails there, it says only that
+// the character set is not defined, and the I/O error goes to its own log
+// alone; the same words come from an engine without its character-set
+// module. Every database defines the character sets the program asks for,
+// so the user is told what failed before the engine's words.
+DatabaseError WithCauseOfAttach(const DatabaseError& error, const std::string& database)
+{
+    //   isc_bad_dpb_content 335544325, isc_charset_not_found 335544509
+    if (!error.Names(isc_bad_dpb_content) || !error.Names(isc_charset_not_found)) return error;
+    return DatabaseError("O arquivo " + database +
+                             " não pôde ser lido ao conectar: o Firebird não achou nele o conjunto de caracteres, "
+                             "que todo banco define (o erro de leitura fica no firebird.log; com o arquivo bom, "
+                             "falta ao Firebird o módulo fbintl). " +
+                             error.what(),
+                         error);
+}
 
 }  // namespace
 
@@ -44,6 +63,9 @@ Attachment::Attachment(Connection& owner)
     Firebird::IAttachment* att = nullptr;
     try {
         att = provider->attachDatabase(&st, owner.Locator().c_str(), dpb.Length(), dpb.Buffer());
+    } catch (const DatabaseError& error) {
+        provider->release();
+        throw WithCauseOfAttach(error, owner.Database);
     } catch (...) {
         provider->release();
         throw;
