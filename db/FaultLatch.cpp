@@ -4,7 +4,12 @@ namespace db {
 
 void FaultLatch::Note(const DatabaseError& error) noexcept
 {
-    if (first_ || error.Category() != ErrorCategory::Fault) return;
+    if (error.Category() != ErrorCategory::Fault) return;
+    if (first_) {
+        // The user hears of the trouble from this one.
+        untold_ = false;
+        return;
+    }
     try {
         first_ = std::make_shared<const DatabaseError>(error);
     } catch (...) {

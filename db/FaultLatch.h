@@ -14,7 +14,8 @@ namespace db {
 class FaultLatch {
 public:
     // Keeps error when it is a fault and none was kept before; anything else
-    // leaves the connection usable. The caller raises it.
+    // leaves the connection usable. The caller raises it, so a fault kept
+    // before is told by it too.
     void Note(const DatabaseError& error) noexcept;
     // The same for a fault met where nothing can be raised (a rollback or a
     // detach on the way out, a destructor): kept as untold, so that the

@@ -161,7 +161,9 @@ bool PreparedStatement::BindNewTypes()
         for (const char* bind : {"SET BIND OF INT128 TO LEGACY", "SET BIND OF DECFLOAT TO LEGACY"})
             att_.Raw()->execute(&st, att_.StartedTransaction(), 0, bind, static_cast<unsigned>(dialect_), nullptr, nullptr,
                                 nullptr, nullptr);
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& e) {
+        // A fault is the run's whatever the statement was for.
+        if (e.Category() == ErrorCategory::Fault) throw;
         return false;
     }
     return true;
