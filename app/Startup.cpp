@@ -141,10 +141,14 @@ std::string RunWindowAndAction(ui::Application& application, ErrorHandler& error
     }
 
     application.Run();
-    try {
-        dataModule.CloseWorkingDatabase();
-    } catch (...) {
-        errors.Show(std::current_exception());
+    // Each step runs whatever the one before raised: a database that failed
+    // is still let go of and then validated.
+    for (void (TMD::*step)() : {&TMD::CloseWorkingDatabase, &TMD::CloseSourceDatabase, &TMD::VerifyAfterFailedIo}) {
+        try {
+            (dataModule.*step)();
+        } catch (...) {
+            errors.Show(std::current_exception());
+        }
     }
     MD = nullptr;
     return mainWindow.Refusal();

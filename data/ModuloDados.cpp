@@ -176,14 +176,33 @@ bool TMD::LockSeller() {
 }
 
 void TMD::CloseWorkingDatabase() {
-    ZConnection2.Disconnect();
-    sellerLock_.reset();
-    if (!db::WriteMayHaveFailed(ZConnection2)) return;
     try {
-        db::MendPageInventory(ZConnection2);
-    } catch (const base::Error& error) {
-        throw base::Error("O banco de trabalho " + ZConnection2.Database +
-                          " não pôde ser verificado depois do erro de gravação; verifique-o com gfix -v -full "
-                          "antes de usá-lo de novo - " + error.what());
+        ZConnection2.Disconnect();
+    } catch (...) {
+        sellerLock_.reset();
+        throw;
     }
+    sellerLock_.reset();
+}
+
+void TMD::CloseSourceDatabase() { ZConnection1.Disconnect(); }
+
+void TMD::VerifyAfterFailedIo() {
+    std::string refused;
+    const auto verify = [&refused](const db::Connection& connection) {
+        try {
+            db::MendPageInventory(connection);
+        } catch (const base::Error& error) {
+            if (!refused.empty()) refused += "\n";
+            refused += "O banco de dados " + connection.Database +
+                       " não pôde ser verificado depois da falha de leitura ou gravação; verifique-o com "
+                       "gfix -v -full antes de usá-lo de novo - " + error.what();
+        }
+    };
+    if (db::WriteMayHaveFailed(ZConnection2)) verify(ZConnection2);
+    // The source is only read: a read that failed there changed nothing,
+    // and the other programs that use it would mostly keep the validation
+    // from running at all.
+    if (db::WriteFailed(ZConnection1)) verify(ZConnection1);
+    if (!refused.empty()) throw base::Error(refused);
 }

@@ -36,10 +36,17 @@ public:
     bool LockSeller();
 
     // Ends the work on the working database: its last rows committed before
-    // the seller's lock goes, then detached. After a failed write the
-    // engine's validation mends its page inventory (see
-    // db/PageInventory.h); raises when that could not be done.
+    // the seller's lock goes, then detached. Raises what the commit or the
+    // detach raised, or a fault a rollback met on the way that nothing has
+    // told yet.
     void CloseWorkingDatabase();
+    // The same for the source database.
+    void CloseSourceDatabase();
+    // Once both are closed: the engine's validation of the working database
+    // after a failed read or write of it, and of the source after a failed
+    // write (see db/PageInventory.h), mending the page inventory; raises
+    // when that could not be done.
+    void VerifyAfterFailedIo();
 
     // The configuration file start-up looked for and did not find; empty
     // when it was found.

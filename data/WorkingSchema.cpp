@@ -138,25 +138,31 @@ bool NothingToDo(const CatalogueSight& sight, const std::string& seller) {
 // A table this upkeep made a moment ago holds nobody's rows: when the
 // engine cannot read it at all (a table made right after the repair of a
 // dead run's leftovers can come out so), it is made again. Any other table
-// that fails to read is left as it is.
-std::vector<TableState> Inspect(const db::Connection& working, const std::string& seller,
+// that fails to read is left as it is. A fault met here is the working
+// database's: its connection ends on it, as on any of its own.
+std::vector<TableState> Inspect(db::Connection& working, const std::string& seller,
                                 const std::vector<std::string>& madeHere) {
     db::Connection probe;
     static_cast<db::ConnectionSettings&>(probe) = working;
     std::vector<TableState> states;
-    {
-        db::Query query(probe);
-        for (const TableDefinition& definition : Definitions()) {
-            const std::string table = definition.baseName + seller;
-            try {
-                states.push_back(InspectTable(query, table, CreatedColumns(definition)));
-            } catch (const db::DatabaseError&) {
-                if (!base::HoldsText(madeHere, table)) throw;
-                states.push_back(TableState::Unusable);
+    try {
+        {
+            db::Query query(probe);
+            for (const TableDefinition& definition : Definitions()) {
+                const std::string table = definition.baseName + seller;
+                try {
+                    states.push_back(InspectTable(query, table, CreatedColumns(definition)));
+                } catch (const db::DatabaseError& error) {
+                    if (error.Category() == db::ErrorCategory::Fault || !base::HoldsText(madeHere, table)) throw;
+                    states.push_back(TableState::Unusable);
+                }
             }
         }
+        probe.Disconnect();
+    } catch (const db::DatabaseError& error) {
+        working.MutableFaults().Note(error);
+        throw;
     }
-    probe.Disconnect();
     return states;
 }
 
@@ -267,6 +273,7 @@ void KeepWorkingSchema(TMD& md, const CatalogueSight* sight) {
             // made the very tables this one found missing.
             std::vector<std::string> madeHere;
             WithRetries([&] { UpkeepPass(md, seller, madeHere); });
+            schemaLock->Release();
         }
     }
     md.Query1_TMP.SqlClear();

@@ -29,14 +29,18 @@ Attachment::~Attachment() { Abandon(); }
 
 void Attachment::Close()
 {
+    if (!session_.Faults().Tripped()) {
+        // The last rows are committed before the locks go: a run that waits
+        // for this seller must find them written.
+        current_->Commit();
+        RollBackSideTransactions();
+    }
+    // A lock whose rollback met a fault is still open on the server, which
+    // would refuse the detach with a message that hides the cause.
     if (session_.Faults().Tripped()) {
         Abandon();
         return;
     }
-    // The last rows are committed before the locks go: a run that waits for
-    // this seller must find them written.
-    current_->Commit();
-    RollBackSideTransactions();
     // The detach frees every statement on the server: freeing them one by
     // one before it would cost a round trip each.
     session_.Detach();

@@ -37,6 +37,9 @@ void Connection::Disconnect()
         closing->Abandon();
     else
         closing->Close();
+    // A fault only a rollback or a detach met, on the way out or before,
+    // has been told to nobody yet.
+    faults_.CheckUntold();
 }
 
 bool Connection::Connected() const { return live_ != nullptr; }

@@ -26,7 +26,8 @@ public:
 
     void Connect();     // no effect when connected; after a fault raises it again
     // Commits and detaches, reporting a failure; after a fault rolls back,
-    // quietly. No effect when not connected.
+    // quietly, and raises the fault if it has not been raised before (a
+    // rollback met it). No effect when not connected.
     void Disconnect();
     bool Connected() const;
 

@@ -47,12 +47,12 @@ std::string MissingMessageFile(const std::string& clientText)
            clientText.substr(from, to - from) + ".";
 }
 
-}  // namespace
-
-void Status::Throw()
+// The error a failed call left in status, told as the program tells every
+// database error.
+DatabaseError ErrorIn(const ClientLibrary& lib, Firebird::IStatus* status, std::string_view statementText)
 {
     char buffer[4096];
-    const unsigned n = lib_.util->formatStatus(buffer, sizeof buffer, status);
+    const unsigned n = lib.util->formatStatus(buffer, sizeof buffer, status);
     std::string messages(buffer, n < sizeof buffer ? n : sizeof buffer - 1);
     messages = JoinStatusLines(base::IsValidUtf8(messages) ? messages : Latin1ToUtf8(messages));
 
@@ -70,22 +70,41 @@ void Status::Throw()
     }
     int sqlCode = 0;
     std::string description;
-    if (lib_.sqlCode) sqlCode = static_cast<int>(lib_.sqlCode(vector));
-    if (lib_.sqlInterprete && sqlCode != 0) {
+    if (lib.sqlCode) sqlCode = static_cast<int>(lib.sqlCode(vector));
+    if (lib.sqlInterprete && sqlCode != 0) {
         char text[512] = {};
-        lib_.sqlInterprete(static_cast<short>(sqlCode), text, static_cast<short>(sizeof text));
+        lib.sqlInterprete(static_cast<short>(sqlCode), text, static_cast<short>(sizeof text));
         description = JoinStatusLines(Latin1ToUtf8(text));
     }
     char sqlState[6] = {};  // five characters and the end
-    if (lib_.sqlState) lib_.sqlState(sqlState, vector);
+    if (lib.sqlState) lib.sqlState(sqlState, vector);
     // The client's own table still gives the server's messages; the SQL
     // error's description is read from the file alone.
     if (IsUnformatted(description))
         description = "Código gds " + std::to_string(gds) + ".\n" + MissingMessageFile(description);
-    DatabaseError error("SQL Error: " + messages + ". Error Code: " + std::to_string(sqlCode) + ". " + description,
-                        std::string(statementText_), sqlCode, gds, std::move(allGds), sqlState);
+    return DatabaseError("SQL Error: " + messages + ". Error Code: " + std::to_string(sqlCode) + ". " + description,
+                         std::string(statementText), sqlCode, gds, std::move(allGds), sqlState);
+}
+
+}  // namespace
+
+void Status::Throw()
+{
+    DatabaseError error = ErrorIn(lib_, status, statementText_);
     if (faults_) faults_->Note(error);
     throw error;
+}
+
+QuietStatus::~QuietStatus()
+{
+    if (faults_ && Failed()) {
+        try {
+            faults_->NoteUntold(ErrorIn(lib_, status, {}));
+        } catch (...) {
+            // Out of memory while telling the error: nothing else can be done here.
+        }
+    }
+    lib_.ReturnStatus(status);
 }
 
 }  // namespace db

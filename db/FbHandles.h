@@ -42,18 +42,23 @@ private:
     FaultLatch* faults_;
 };
 
-// For the one place where a failure cannot be reported: releasing an object
-// from a destructor. Nothing else uses it.
+// For the calls whose failure cannot be raised: a rollback or a detach on
+// the way out, in a destructor, or while another error is in flight. A
+// fault it meets is still kept by the latch, when given one, as a fault
+// nobody has been told of yet: the connection's next use, or its
+// disconnect, raises it.
 class QuietStatus : public Firebird::CheckStatusWrapper {
 public:
-    explicit QuietStatus(const ClientLibrary& lib) : CheckStatusWrapper(lib.TakeStatus()), lib_(lib) {}
-    ~QuietStatus() { lib_.ReturnStatus(status); }
+    explicit QuietStatus(const ClientLibrary& lib, FaultLatch* faults = nullptr)
+        : CheckStatusWrapper(lib.TakeStatus()), lib_(lib), faults_(faults) {}
+    ~QuietStatus();
     QuietStatus(const QuietStatus&) = delete;
     QuietStatus& operator=(const QuietStatus&) = delete;
     bool Failed() const { return (getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
 
 private:
     const ClientLibrary& lib_;
+    FaultLatch* faults_;
 };
 
 // A reference-counted interface released when the holder goes.
@@ -102,19 +107,21 @@ template <class S> void Abandon(Firebird::ITransaction* p, S* s) { p->rollback(s
 
 // An interface with a closing call of its own (free, close, detach).
 // Close() runs that call and reports a failure. Dropping it runs it quietly,
-// except that a transaction dropped is rolled back.
+// except that a transaction dropped is rolled back. A fault the quiet call
+// meets goes to faults, when given.
 template <class T>
 class Owned {
 public:
     Owned() = default;
-    Owned(const ClientLibrary& lib, T* p) : lib_(&lib), p_(p) {}
+    Owned(const ClientLibrary& lib, T* p, FaultLatch* faults = nullptr) : lib_(&lib), faults_(faults), p_(p) {}
     ~Owned() { Drop(); }
-    Owned(Owned&& o) noexcept : lib_(o.lib_), p_(std::exchange(o.p_, nullptr)) {}
+    Owned(Owned&& o) noexcept : lib_(o.lib_), faults_(o.faults_), p_(std::exchange(o.p_, nullptr)) {}
     Owned& operator=(Owned&& o) noexcept
     {
         if (this != &o) {
             Drop();
             lib_ = o.lib_;
+            faults_ = o.faults_;
             p_ = std::exchange(o.p_, nullptr);
         }
         return *this;
@@ -130,7 +137,7 @@ public:
     {
         if (!p_) return;
         T* p = std::exchange(p_, nullptr);
-        Status st(*lib_, statementText, faults);
+        Status st(*lib_, statementText, faults ? faults : faults_);
         try {
             Finish(p, &st);
         } catch (...) {
@@ -153,7 +160,7 @@ public:
     void Drop() noexcept
     {
         if (!p_) return;
-        QuietStatus st(*lib_);
+        QuietStatus st(*lib_, faults_);
         Abandon(p_, &st);
         if (st.Failed()) p_->release();
         p_ = nullptr;
@@ -161,6 +168,7 @@ public:
 
 private:
     const ClientLibrary* lib_ = nullptr;
+    FaultLatch* faults_ = nullptr;
     T* p_ = nullptr;
 };
 

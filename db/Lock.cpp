@@ -64,9 +64,14 @@ void NamedLock::TryOnce(Connection& connection, const std::string& table, const 
     transaction_ = std::move(transaction);
 }
 
-NamedLock::~NamedLock() { Release(); }
+// A fault the rollback meets stays with the connection, which raises it at
+// its next use or its disconnect.
+NamedLock::~NamedLock() = default;
 
 // Rolled back, never committed: the row never existed for anyone else.
-void NamedLock::Release() { transaction_.reset(); }
+void NamedLock::Release()
+{
+    if (const std::shared_ptr<Transaction> transaction = std::move(transaction_)) transaction->End();
+}
 
 }  // namespace db

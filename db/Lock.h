@@ -27,10 +27,11 @@ public:
     // Raises LockTimeout when another holder keeps the name, DatabaseError
     // for anything else.
     NamedLock(Connection& connection, const std::string& table, const std::string& name, int timeoutSeconds);
-    ~NamedLock();  // releases; closing the connection first releases it too
+    ~NamedLock();  // releases quietly; closing the connection first releases it too
     NamedLock(const NamedLock&) = delete;
     NamedLock& operator=(const NamedLock&) = delete;
 
+    // Raises a fault the rollback meets.
     void Release();
 
 private:

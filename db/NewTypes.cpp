@@ -122,7 +122,9 @@ bool NewTypes::AskOlderTypes(bool zones, std::string_view text, TransactionHandl
             session_.Raw()->execute(&st, tra.Started(), 0, block.c_str(), session_.Dialect(), nullptr, nullptr, nullptr,
                                     nullptr);
         });
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& e) {
+        // A fault is the run's whatever the statement was for.
+        if (e.Category() == ErrorCategory::Fault) throw;
         // A server that knows no SET BIND is no Firebird 4: the error that
         // brought us here stands.
         noSetBind_ = true;

@@ -34,6 +34,13 @@ bool WriteMayHaveFailed(const Connection& connection)
     return fault != nullptr && fault->Names(isc_io_error);
 }
 
+bool WriteFailed(const Connection& connection)
+{
+    const DatabaseError* fault = connection.Faults().First();
+    //   isc_io_write_err 335544737 "Error while trying to write to file"
+    return fault != nullptr && fault->Names(isc_io_write_err);
+}
+
 namespace {
 
 void Validate(const ConnectionSettings& settings)

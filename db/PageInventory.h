@@ -12,6 +12,8 @@ namespace db {
 // Whether the connection's fault was a failed read or write of the file,
 // after which the inventory may be wrong.
 bool WriteMayHaveFailed(const Connection& connection);
+// Whether it was a failed write.
+bool WriteFailed(const Connection& connection);
 
 // Validates the database the settings name, through the engine's service
 // manager (the local engine, or the server), mending what validation mends.

@@ -1,8 +1,31 @@
 #include "db/Session.h"
 
+#include "db/DatabaseError.h"
 #include "db/XpbBuilder.h"
 
 namespace db {
+
+namespace {
+
+// At the attach the engine looks the connection's character set up in the
+// file's catalogue. When a read of the file fails there, it says only that
+// the character set is not defined, and the I/O error goes to its own log
+// alone; the same words come from an engine without its character-set
+// module. Every database defines the character sets the program asks for,
+// so the user is told what failed before the engine's words.
+DatabaseError WithCauseOfAttach(const DatabaseError& error, const std::string& database)
+{
+    //   isc_bad_dpb_content 335544325, isc_charset_not_found 335544509
+    if (!error.Names(isc_bad_dpb_content) || !error.Names(isc_charset_not_found)) return error;
+    return DatabaseError("O arquivo " + database +
+                             " não pôde ser lido ao conectar: o Firebird não achou nele o conjunto de caracteres, "
+                             "que todo banco define (o erro de leitura fica no firebird.log; com o arquivo bom, "
+                             "falta ao Firebird o módulo fbintl). " +
+                             error.what(),
+                         error);
+}
+
+}  // namespace
 
 Session::Session(const ConnectionSettings& settings, FaultLatch& faults, ConnectionCounters& counters,
                  const std::function<void(XpbBuilder&)>& more)
@@ -31,12 +54,15 @@ Session::Session(const ConnectionSettings& settings, FaultLatch& faults, Connect
     Firebird::IAttachment* att = nullptr;
     try {
         att = provider->attachDatabase(&st, settings.Locator().c_str(), dpb.Length(), dpb.Buffer());
+    } catch (const DatabaseError& error) {
+        provider->release();
+        throw WithCauseOfAttach(error, settings.Database);
     } catch (...) {
         provider->release();
         throw;
     }
     provider->release();
-    attachment_ = Owned<Firebird::IAttachment>(lib_, att);
+    attachment_ = Owned<Firebird::IAttachment>(lib_, att, &faults_);
 }
 
 void Session::Detach() { attachment_.Close({}, &faults_); }

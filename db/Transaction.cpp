@@ -46,7 +46,7 @@ Firebird::ITransaction* Transaction::Started()
     Status st(session.Lib(), &session.Faults());
     Firebird::ITransaction* started =
         session.Through([&] { return session.Raw()->startTransaction(&st, tpb.Length(), tpb.Buffer()); });
-    handle_ = Owned<Firebird::ITransaction>(session.Lib(), started);
+    handle_ = Owned<Firebird::ITransaction>(session.Lib(), started, &session.Faults());
     state_ = State::Active;
     return started;
 }
@@ -129,8 +129,11 @@ void Transaction::Commit()
     try {
         CommitOnServer();
     } catch (...) {
-        if (heldRowError) std::rethrow_exception(heldRowError);
-        throw;
+        if (!heldRowError) throw;
+        // The row's error came first and is the one raised; a fault of this
+        // commit is told later.
+        session_->Faults().Dropped();
+        std::rethrow_exception(heldRowError);
     }
     if (heldRowError) std::rethrow_exception(heldRowError);
 }
@@ -152,7 +155,7 @@ void Transaction::CommitOnServer()
         // A failed commit leaves the transaction open on the server,
         // holding writes that will never be committed now, and the locks
         // on them: dropped, it is rolled back.
-        Owned<Firebird::ITransaction>(session.Lib(), transaction).Drop();
+        Owned<Firebird::ITransaction>(session.Lib(), transaction, &session.Faults()).Drop();
         Ended(session.Faults().Tripped() ? State::Faulted : State::RolledBack);
         throw;
     }
@@ -175,6 +178,14 @@ void Transaction::Orphan() noexcept
     if (!session_) return;
     Rollback();
     session_ = nullptr;
+}
+
+void Transaction::End()
+{
+    if (!session_) return;
+    FaultLatch& faults = session_->Faults();
+    Orphan();
+    faults.CheckUntold();
 }
 
 void Transaction::Ended(State state) noexcept

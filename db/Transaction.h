@@ -88,6 +88,9 @@ public:
     // The attachment is going: rolled back now, and its session never used
     // again.
     void Orphan() noexcept;
+    // Rolls back and lets go of the session, raising a fault the connection
+    // met and has not told yet (this rollback's, for one).
+    void End();
 
 private:
     Session& Live();  // raises once orphaned

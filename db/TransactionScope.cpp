@@ -59,7 +59,9 @@ void TransactionScope::KeepQuietly() noexcept
     try {
         connection_.Commit();
     } catch (...) {
-        // Rolled back by the failed commit.
+        // Rolled back by the failed commit. The error in flight came first
+        // and is the one raised; a fault of this commit is told later.
+        connection_.MutableFaults().Dropped();
     }
 }
 
