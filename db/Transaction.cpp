@@ -13,8 +13,7 @@ Transaction::Transaction(Session& session, StatementCache& statements, Transacti
     : session_(&session),
       options_(options),
       tally_(tally),
-      batch_(session, statements, *this,
-             [this](const std::string& countAs, WriteKind kind, unsigned long long rows) { Counted(countAs, kind, rows); })
+      batch_(session, statements, *this, pending_)
 {
 }
 
@@ -64,7 +63,13 @@ void Transaction::Write(RowWrite row, std::vector<Value>* returning)
         return;
     }
     if (Group()) written_ = true;  // an UPDATE of the wrong count raises after writing
-    batch_.WriteAlone(row, returning);
+    try {
+        batch_.WriteAlone(row, returning);
+    } catch (...) {
+        TellAutoCommitted();
+        throw;
+    }
+    TellAutoCommitted();
     if (Group()) CountTowardsCommit();
 }
 
@@ -78,13 +83,17 @@ void Transaction::Wrote(const std::string& countAs, WriteKind kind, unsigned lon
 
 void Transaction::Counted(const std::string& countAs, WriteKind kind, unsigned long long rows)
 {
-    if (countAs.empty() || !tally_) return;
+    if (countAs.empty()) return;
     pending_.Add(countAs, kind, rows);
-    // In auto-commit the statement is committed as it completes.
-    if (options_.kind == TransactionKind::AutoCommit) {
-        tally_->Committed(pending_);
-        pending_.Clear();
-    }
+    TellAutoCommitted();
+}
+
+void Transaction::TellAutoCommitted()
+{
+    // In auto-commit each statement is committed as it completes.
+    if (options_.kind != TransactionKind::AutoCommit || pending_.Empty()) return;
+    if (tally_) tally_->Committed(pending_);
+    pending_.Clear();
 }
 
 void Transaction::CountTowardsCommit()

@@ -97,19 +97,20 @@ private:
     void CommitOnServer();
     void CountTowardsCommit();
     // Rows the server has written, counted under countAs (when not empty):
-    // at once in auto-commit, at the commit in a group.
+    // told at once in auto-commit, at the commit in a group.
     void Counted(const std::string& countAs, WriteKind kind, unsigned long long rows);
+    void TellAutoCommitted();
     void Ended(State state) noexcept;
     bool Group() const { return options_.kind == TransactionKind::Group; }
 
     Session* session_;  // null once orphaned
     TransactionOptions options_;
     WriteTally* const& tally_;
-    TableCounts pending_;  // what the server wrote since the last commit
     State state_ = State::Ready;
     bool written_ = false;  // since it began, held rows included
     unsigned writtenSinceCommit_ = 0;
     Owned<Firebird::ITransaction> handle_;
+    TableCounts pending_;  // what the server wrote since the last commit; before batch_, which counts into it
     WriteBatch batch_;
 };
 

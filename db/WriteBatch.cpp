@@ -222,8 +222,8 @@ unsigned long long WriteBatch::WriteAlone(const RowWrite& row, std::vector<Value
 void WriteBatch::Tally(const RowWrite& row, unsigned long long touched) const
 {
     if (!row.countAs.empty())
-        counted_(row.countAs, row.shape->kind == WriteShape::Kind::Insert ? WriteKind::Added : WriteKind::Changed,
-                 touched);
+        counted_.Add(row.countAs, row.shape->kind == WriteShape::Kind::Insert ? WriteKind::Added : WriteKind::Changed,
+                     touched);
 }
 
 }  // namespace db

@@ -5,7 +5,6 @@
 // so is asking afterwards how many rows one touched: the block checks each
 // UPDATE's count itself and says where it stopped.
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -48,13 +47,10 @@ std::string RowCountMessage(unsigned long long touched);
 
 class WriteBatch {
 public:
-    // Rows the server has written for a table, as a row's countAs names it.
-    using Counter = std::function<void(const std::string& countAs, WriteKind kind, unsigned long long rows)>;
-
-    // The rows go in tra, with statements of the cache; counted is told of
-    // every row written.
-    WriteBatch(Session& session, StatementCache& statements, TransactionHandle& tra, Counter counted)
-        : session_(session), statements_(statements), transaction_(tra), counted_(std::move(counted)) {}
+    // The rows go in tra, with statements of the cache; every row the
+    // server writes is counted in counted, under the row's countAs.
+    WriteBatch(Session& session, StatementCache& statements, TransactionHandle& tra, TableCounts& counted)
+        : session_(session), statements_(statements), transaction_(tra), counted_(counted) {}
     WriteBatch(const WriteBatch&) = delete;
     WriteBatch& operator=(const WriteBatch&) = delete;
 
@@ -65,7 +61,7 @@ public:
     bool Full() const;
 
     // Writes the rows held, in their order, and holds none afterwards,
-    // whatever happens; the counter is told of each row written.
+    // whatever happens; each row written is counted.
     // A block that fails (not a fault) leaves nothing behind: its rows then
     // go again one at a time, so the failing row raises its own error once
     // those before it are written, and those after it are not. An UPDATE
@@ -102,7 +98,7 @@ private:
     Session& session_;
     StatementCache& statements_;
     TransactionHandle& transaction_;
-    Counter counted_;
+    TableCounts& counted_;
     std::vector<RowWrite> rows_;
     std::size_t maxRows_ = 1;
     // Rows per block the server takes: halved when it refuses one.
