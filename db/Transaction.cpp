@@ -120,7 +120,11 @@ void Transaction::Commit()
 {
     // After a fault, what came before is not committed either: only the
     // rollback is left.
-    Live().Faults().Check();
+    if (Live().Faults().Tripped()) {
+        Rollback();
+        state_ = State::Faulted;
+        session_->Faults().Check();
+    }
     std::exception_ptr heldRowError;
     try {
         SendWaiting();

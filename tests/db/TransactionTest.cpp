@@ -7,6 +7,8 @@
 #include "base/Error.h"
 #include "db/Query.h"
 #include "db/Table.h"
+#include "db/Attachment.h"
+#include "db/Transaction.h"
 #include "db/TransactionScope.h"
 
 namespace {
@@ -300,6 +302,7 @@ TEST_F(Transactions, AFaultEndsAllWritingWhileAnOrdinaryErrorKeepsWhatCameBefore
             });
             later("a held row", [&] { InsertRow(q, 3); });
             later("a commit", [&] { connection.Commit(); });
+            EXPECT_EQ(connection.Live().Current().Now() == db::Transaction::State::Faulted, c.fault);
             if (c.fault) {
                 EXPECT_EQ(connection.Counters().executions, before.executions) << "a statement reached the engine";
                 EXPECT_EQ(connection.Counters().prepares, before.prepares) << "a statement reached the engine";
