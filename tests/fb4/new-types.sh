@@ -57,6 +57,13 @@ else
     mkdir -p "$artifacts"
     table=$artifacts/fb4-new-types.txt
     clients=(3.0 4.0 "4.0 embedded")
+    # A sanitized build needs its compiler's runtime, which the Debian 13
+    # root has not: there only Debian 12's client runs, and the plain build
+    # meets Firebird 4's own client.
+    if ldd "$linux" | grep -Eq 'lib(asan|ubsan)\.so'; then
+        echo "== $linux is sanitized: the root's client 4.0 is left to the plain build" >&2
+        clients=(3.0)
+    fi
     # The program as built, where the root can run it.
     cp "$linux" "$base/quivora"
     chmod 0755 "$base/quivora"
