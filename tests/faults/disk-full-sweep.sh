@@ -32,18 +32,12 @@ if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o size=16m,mode=0777 tmpfs "$disk" 2
 fi
 umount "$disk"
 
-FAILURES=0
-Fail() {
-    echo "FAIL: $*" >&2
-    FAILURES=$((FAILURES + 1))
-}
+source "$(dirname "$0")/sweep-lib.sh"
 
 # The site: the sample source grown to 200 sales of the day, so each walk
 # writes pages of its own, and an empty working database.
 site=$work/site
-"$root/scripts/create-sample-source" "$site" >/dev/null || exit 1
-sed 's/n < 1200/n < 200/' "$root/tests/e2e/big-site.sql" | isql-fb -q -b "$site/VENDAS.FDB" >/dev/null || exit 1
-"$root/scripts/create-working-db" "$site" >/dev/null || exit 1
+SweepSite "$root" "$site"
 chown firebird:firebird "$site"/*.FDB
 
 # Config FOLDER HOST: the configuration file of a site in FOLDER.
@@ -52,18 +46,6 @@ Config() {
     echo "$work/site.ini"
 }
 Locator() { if [ -n "$2" ]; then echo "$2:$1/Quivora.FDB"; else echo "$1/Quivora.FDB"; fi; }
-
-# Every row of the seller's five tables, in a fixed order.
-Dump() {
-    isql-fb -q -b "$1" <<'EOF' 2>&1
-SET LIST ON;
-SELECT * FROM ListaLancamentos12 ORDER BY numerovenda, numerocli, datasaida;
-SELECT * FROM ListaItens12 ORDER BY numerovenda, numerolanc;
-SELECT * FROM PendenciasCli12 ORDER BY NumeroVenda, NumeroCli;
-SELECT * FROM CadClientesEnt12 ORDER BY numerocli;
-SELECT * FROM CadClientesComod12 ORDER BY numerocli, numlancamento;
-EOF
-}
 
 # The clean run, and how far a first run grows the working database.
 clean=$work/clean

@@ -43,19 +43,13 @@ preload=$shim
 asan=$(ldd "$exe" 2>/dev/null | awk '/libasan/ {print $3}')
 [ -n "$asan" ] && preload="$asan $shim"
 
-FAILURES=0
-Fail() {
-    echo "FAIL: $*" >&2
-    FAILURES=$((FAILURES + 1))
-}
+source "$(dirname "$0")/sweep-lib.sh"
 
 # The site: the sample source grown to 200 sales of the day, so each walk
 # writes pages of its own, and an empty working database; and the same
 # site after a clean first run, for the purge.
 site=$work/site
-"$root/scripts/create-sample-source" "$site" >/dev/null || exit 1
-sed 's/n < 1200/n < 200/' "$root/tests/e2e/big-site.sql" | isql-fb -q -b "$site/VENDAS.FDB" >/dev/null || exit 1
-"$root/scripts/create-working-db" "$site" >/dev/null || exit 1
+SweepSite "$root" "$site"
 
 # Config FOLDER: the configuration file of a site in FOLDER, embedded.
 Config() {
@@ -63,17 +57,6 @@ Config() {
     echo "$1.ini"
 }
 
-# Every row of the seller's five tables, in a fixed order.
-Dump() {
-    isql-fb -q -b "$1" <<'EOF' 2>&1
-SET LIST ON;
-SELECT * FROM ListaLancamentos12 ORDER BY numerovenda, numerocli, datasaida;
-SELECT * FROM ListaItens12 ORDER BY numerovenda, numerolanc;
-SELECT * FROM PendenciasCli12 ORDER BY NumeroVenda, NumeroCli;
-SELECT * FROM CadClientesEnt12 ORDER BY numerocli;
-SELECT * FROM CadClientesComod12 ORDER BY numerocli, numlancamento;
-EOF
-}
 
 List="12|05/03/2022|INSERT"
 Purge="12|05/03/2022|DELETE"
