@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -206,7 +207,9 @@ TEST(Kill, PurgeKilledAnywhereEndsInTheCleanPurgesTablesAfterARerun) {
 // without its columns.
 std::vector<std::string> KillWhileMakingTables(const e2e::Workspace& workspace, int attempt,
                                                std::chrono::milliseconds after) {
-    const std::string prefix = "9" + std::to_string(attempt) + "0";
+    // Two digits for the attempt, so that no attempt's names start with
+    // another's.
+    const std::string prefix = (attempt < 10 ? "90" : "9") + std::to_string(attempt);
     // The kill is timed from the moment the child has attached, however
     // long the engine takes to start on a busy machine.
     int ready[2];
@@ -228,7 +231,9 @@ std::vector<std::string> KillWhileMakingTables(const e2e::Workspace& workspace, 
             connection.Connect();
             const char byte = 1;
             if (write(ready[1], &byte, 1) != 1) _exit(1);
-            for (int i = 0; i < 100; ++i) {
+            // Tables are made until the kill, so that it always lands
+            // amid one, however fast the machine.
+            for (int i = 0; i < 100000; ++i) {
                 db::Query query(connection);
                 query.SqlAdd("CREATE TABLE ListaItens" + prefix + std::to_string(i) +
                              " (numerovenda INTEGER, numerolanc INTEGER, emissao DATE, codgrupo CHAR (16),"
@@ -264,16 +269,32 @@ std::vector<std::string> KillWhileMakingTables(const e2e::Workspace& workspace, 
 }
 
 TEST(Kill, TableLeftBrokenByADeadRunIsMadeAgainAndATableWithRowsIsKept) {
-    e2e::Workspace workspace;
-    std::vector<std::string> broken;
-    for (int attempt = 0; attempt < 8 && broken.empty(); ++attempt)
-        broken = KillWhileMakingTables(workspace, attempt, std::chrono::milliseconds(60 + 70 * attempt));
-    ASSERT_FALSE(broken.empty()) << "no kill left a broken table";
+    // A kill leaves a broken table only now and then, and mostly once
+    // earlier kills have left their marks in the file: kills are repeated on
+    // one file, at moments spread over a few tables' making, until one does.
+    // Those earlier kills can also leave pages the catalogue points to
+    // unwritten, damage the engine's validation does not see and reports
+    // only when the run's new tables are given those pages. No run can mend
+    // that; the run must say so in the engine's words, and the kills start
+    // again on a fresh file. Any other failure of the run fails the test.
+    std::unique_ptr<e2e::Workspace> sound;
+    for (int file = 0; file < 8 && !sound; ++file) {
+        auto workspace = std::make_unique<e2e::Workspace>();
+        std::vector<std::string> broken;
+        for (int attempt = 0; attempt < 60 && broken.empty(); ++attempt)
+            broken = KillWhileMakingTables(*workspace, attempt, std::chrono::milliseconds(40 + 13 * (attempt % 11)));
+        ASSERT_FALSE(broken.empty()) << "no kill left a broken table";
 
-    const std::string seller = broken.front();
-    const e2e::RunResult repaired = workspace.Run(seller + "|05/03/2022|INSERT");
-    EXPECT_EQ(repaired.exitCode, 0) << repaired.errorText;
-    EXPECT_EQ(BrokenTables(workspace, seller), std::vector<std::string>{});
+        const std::string seller = broken.front();
+        const e2e::RunResult repaired = workspace->Run(seller + "|05/03/2022|INSERT");
+        if (repaired.exitCode == 1 && repaired.errorText.find("database file appears corrupt") != std::string::npos)
+            continue;
+        EXPECT_EQ(repaired.exitCode, 0) << repaired.errorText;
+        EXPECT_EQ(BrokenTables(*workspace, seller), std::vector<std::string>{});
+        sound = std::move(workspace);
+    }
+    ASSERT_TRUE(sound) << "every file the kills left a broken table in was damaged as well";
+    const e2e::Workspace& workspace = *sound;
 
     // Unusable, since a column is missing, yet holding a row: never dropped.
     testbed::RunIsql(workspace.Folder() + "/Quivora.FDB",
