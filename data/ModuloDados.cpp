@@ -58,8 +58,10 @@ void Configure(db::Connection& connection, const std::string& database, const In
     connection.Database = database;
     connection.LibraryLocation = config.ReadString("FireBird", "LibraryLocation", "");
     connection.HostName = config.ReadString("FireBird", "HostName", "");
-    // Off only to read the traffic itself, packet by packet.
-    connection.WireCompression = Setting("QUIVORA_WIRE_COMPRESSION", "1") != std::string("0");
+    // Off unless asked for: while a compressed attachment of ours is open,
+    // a Firebird 4.0 server drops other clients' connections now and then,
+    // and other users of the server would pay for our fewer packets.
+    connection.WireCompression = Setting("QUIVORA_WIRE_COMPRESSION", "0") == std::string("1");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct ConnectionSettings {
     std::string ClientCodepage = "LATIN1";
     int ConnectTimeout = 60000;   // passed to the server unchanged
     int SqlDialect = 3;           // asked for at attach, and used for every prepare
-    bool WireCompression = true;  // asked of a server for this attachment
+    bool WireCompression = false;  // asked of a server for this attachment
     // Rows a group may send in one statement; 0 chooses: as many as a block
     // takes through a server, where every statement is a round trip, one
     // embedded, where a block of rows saves nothing and its compiled

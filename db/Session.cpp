@@ -45,7 +45,8 @@ Session::Session(const ConnectionSettings& settings, FaultLatch& faults, Connect
     // Through a server the run's rows travel in large blocks, and the
     // client sends a packet of at most 8 KB at a time: compressed, a block
     // takes a few packets instead of dozens. A server that cannot compress
-    // simply does not.
+    // simply does not. Only when the caller asks: some servers misbehave
+    // towards their other clients while a compressed attachment is open.
     if (!settings.HostName.empty() && settings.WireCompression) dpb.String(isc_dpb_config, "WireCompression=true");
     if (more) more(dpb);
 
