@@ -19,8 +19,8 @@ struct ConnectionSettings {
     std::string User = "SYSDBA";
     std::string Password;
     std::string ClientCodepage = "LATIN1";
-    int ConnectTimeout = 60000;   // passed to the server unchanged
-    int SqlDialect = 3;           // asked for at attach, and used for every prepare
+    int ConnectTimeout = 60000;    // passed to the server unchanged
+    int SqlDialect = 3;            // asked for at attach, and used for every prepare
     bool WireCompression = false;  // asked of a server for this attachment
     // Rows a group may send in one statement; 0 chooses: as many as a block
     // takes through a server, where every statement is a round trip, one

@@ -33,22 +33,26 @@ INSERT INTO t VALUES (1, 'x');
 COMMIT;
 SQL
 
-# The other client reads until told to stop (the stop file), counting its
-# reads and the ones that lost their connection.
+# The other client reads until told to stop (the stop file), counting the
+# reads that found its row, those that lost their connection, and any that
+# failed otherwise (the first one's output kept).
 : >"$base/reads"
 (
     while [ ! -e "$base/stop" ]; do
-        if SqlAt 4 "$base/other/other.fdb" 'SELECT COUNT(*) FROM RDB$RELATIONS; SELECT * FROM t;' 2>&1 |
-            grep -q 'Error reading data from the connection'; then
+        out=$(SqlAt 4 "$base/other/other.fdb" 'SET HEADING OFF; SELECT a || b FROM t;' 2>&1)
+        if grep -q 'Error reading data from the connection' <<<"$out"; then
             echo dropped >>"$base/reads"
-        else
+        elif grep -qx '[[:space:]]*1x[[:space:]]*' <<<"$out"; then
             echo read >>"$base/reads"
+        else
+            echo other >>"$base/reads"
+            [ -e "$base/other.out" ] || printf '%s\n' "$out" >"$base/other.out"
         fi
     done
 ) &
 reader=$!
 
-runs=60 failed=0
+runs=100 failed=0
 for _ in $(seq 1 "$runs"); do
     QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$base/quivora.ini" \
         "$linux" '12|05/03/2022|INSERT' 2>>"$base/runs.err" || failed=$((failed + 1))
@@ -59,9 +63,11 @@ reader=
 
 reads=$(grep -c '^read$' "$base/reads")
 dropped=$(grep -c '^dropped$' "$base/reads")
-echo "== $runs lists beside $((reads + dropped)) reads of another client: $dropped lost their connection" >&2
+other=$(grep -c '^other$' "$base/reads")
+echo "== $runs lists beside $((reads + dropped + other)) reads of another client: $dropped lost their connection" >&2
 Expect "lists that failed ($(head -c 300 "$base/runs.err"))" 0 "$failed"
 Expect "reads of the other client that lost their connection" 0 "$dropped"
-[ $((reads + dropped)) -gt 0 ] || Fail "the other client read nothing"
+Expect "reads of the other client that failed otherwise ($(head -c 300 "$base/other.out" 2>/dev/null))" 0 "$other"
+[ "$reads" -gt 0 ] || Fail "the other client read nothing"
 [ "$FAILURES" -eq 0 ] && echo "all passed" >&2
 [ "$FAILURES" -eq 0 ]
