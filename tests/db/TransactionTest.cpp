@@ -5,9 +5,9 @@
 
 #include "DbFixture.h"
 #include "base/Error.h"
+#include "db/Attachment.h"
 #include "db/Query.h"
 #include "db/Table.h"
-#include "db/Attachment.h"
 #include "db/Transaction.h"
 #include "db/TransactionScope.h"
 

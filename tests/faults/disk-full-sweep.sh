@@ -93,15 +93,7 @@ Point() {
     fi
 
     rm -f "$disk/filler"
-    echo "SELECT COUNT(*) FROM RDB\$RELATIONS;" | isql-fb -q -b "$locator" >/dev/null 2>&1 ||
-        problems+=" the working database does not open;"
-    local validation
-    validation=$(gfix -v -full -user "$ISC_USER" -password "$ISC_PASSWORD" "$locator" 2>&1)
-    # Warnings (orphan pages: space a failed transaction took) lose nothing;
-    # errors are damage.
-    if echo "$validation" | grep -q 'errors[[:space:]]*:' || echo "$validation" | grep -qi 'not a valid database\|corrupt'; then
-        problems+=" gfix: $(echo "$validation" | tr '\n\t' '  ');"
-    fi
+    problems+=$(Soundness "$locator" "the working database")
     if QUIVORA_CONFIG=$config timeout 300 "$exe" "12|05/03/2022|INSERT" 2>"$work/rerun.txt"; then
         Dump "$locator" >"$work/point.dump"
         cmp -s "$work/point.dump" "$work/clean.dump" || problems+=" the rerun's tables differ from a clean run's;"

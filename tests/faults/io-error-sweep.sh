@@ -196,15 +196,7 @@ Point() {
         *) problems+=" exit code $rc (a crash, a hang or a refusal): $(head -c 300 "$work/boxes.txt");" ;;
     esac
 
-    echo "SELECT COUNT(*) FROM RDB\$RELATIONS;" | isql-fb -q -b "$target" >/dev/null 2>&1 ||
-        problems+=" $file does not open;"
-    local validation
-    validation=$(gfix -v -full -user "$ISC_USER" -password "$ISC_PASSWORD" "$target" 2>&1)
-    # Warnings (orphan pages: space a failed transaction took) lose nothing;
-    # errors are damage.
-    if echo "$validation" | grep -q 'errors[[:space:]]*:' || echo "$validation" | grep -qi 'not a valid database\|corrupt'; then
-        problems+=" gfix: $(echo "$validation" | tr '\n\t' '  ');"
-    fi
+    problems+=$(Soundness "$target" "$file")
     # A purge stopped by a fault has committed all of it, when the fault
     # came after its commit, or nothing: its tables are those it started
     # from, unless the engine lost rows itself.

@@ -1,5 +1,6 @@
-# What the fault sweeps share: the failure count, their site and the dump
-# of the seller's tables they compare with a clean run's.
+# What the fault sweeps share: the failure count, their site, the check that
+# a database came through a fault sound, and the dump of the seller's tables
+# they compare with a clean run's.
 
 FAILURES=0
 Fail() {
@@ -13,6 +14,21 @@ SweepSite() {
     "$1/scripts/create-sample-source" "$2" >/dev/null || exit 1
     sed 's/n < 1200/n < 200/' "$1/tests/e2e/big-site.sql" | isql-fb -q -b "$2/VENDAS.FDB" >/dev/null || exit 1
     "$1/scripts/create-working-db" "$2" >/dev/null || exit 1
+}
+
+# Soundness DATABASE NAME: nothing when the database opens and the engine's
+# validation (gfix -v -full) finds no error in it; else what is wrong, as
+# text to add to a point's problems.
+Soundness() {
+    echo "SELECT COUNT(*) FROM RDB\$RELATIONS;" | isql-fb -q -b "$1" >/dev/null 2>&1 ||
+        printf ' %s does not open;' "$2"
+    local validation
+    validation=$(gfix -v -full -user "$ISC_USER" -password "$ISC_PASSWORD" "$1" 2>&1)
+    # Warnings (orphan pages: space a failed transaction took) lose nothing;
+    # errors are damage.
+    if echo "$validation" | grep -q 'errors[[:space:]]*:' || echo "$validation" | grep -qi 'not a valid database\|corrupt'; then
+        printf ' gfix: %s;' "$(echo "$validation" | tr '\n\t' '  ')"
+    fi
 }
 
 # Dump DATABASE: every row of the seller's five tables, in a fixed order.

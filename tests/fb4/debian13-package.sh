@@ -16,8 +16,7 @@ deb=${1:?the .deb}
 source "$root/tests/ui/check-lib.sh"
 source "$here/fb4-lib.sh"
 Fb4Layout
-linux=${QUIVORA_LINUX_EXE:-$root/build/quivora}
-[ -x "$linux" ] || { echo "$linux is missing: build the project first" >&2; exit 1; }
+LinuxProgram
 Cleanup() {
     "$fb4" exec env DEBIAN_FRONTEND=noninteractive dpkg --purge quivora >/dev/null 2>&1
     rm -rf "$base"

@@ -32,8 +32,7 @@ else
     source "$here/fb4-lib.sh"
     Fb4Layout
     trap 'rm -rf "$base"' EXIT
-    linux=${QUIVORA_LINUX_EXE:-$root/build/quivora}
-    [ -x "$linux" ] || { echo "$linux is missing: build the project first" >&2; exit 1; }
+    LinuxProgram
     artifacts=${QUIVORA_ARTIFACTS:-$root/build/artifacts}
     mkdir -p "$artifacts"
 fi

@@ -6,6 +6,9 @@
 #   Fb4Layout              sets fb4 (the server script), fb4host, base (a
 #                          folder both servers see, removed at exit) and
 #                          exits when either server is down
+#   LinuxProgram           sets linux, the Linux program the tests run
+#                          (QUIVORA_LINUX_EXE, else build/quivora), and exits
+#                          when it is not built
 #   HostOf ENGINE          localhost for 3, the Firebird 4 server's address for 4
 #   MakeSite ENGINE DIR [SED]
 #                          the sample site (VENDAS.FDB, Quivora.FDB) in DIR,
@@ -30,6 +33,11 @@ Fb4Layout() {
     mkdir -p /tmp/quivora-fb4
     base=$(mktemp -d /tmp/quivora-fb4/engines.XXXXXX)
     chmod 0777 "$base"
+}
+
+LinuxProgram() {
+    linux=${QUIVORA_LINUX_EXE:-$root/build/quivora}
+    [ -x "$linux" ] || { echo "$linux is missing: build the project first" >&2; exit 1; }
 }
 
 HostOf() { if [ "$1" = 3 ]; then echo localhost; else echo "$fb4host"; fi; }

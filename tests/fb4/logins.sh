@@ -13,8 +13,7 @@ root=$(cd "$here/../.." && pwd)
 source "$root/tests/ui/check-lib.sh"
 source "$here/fb4-lib.sh"
 Fb4Layout
-linux=${QUIVORA_LINUX_EXE:-$root/build/quivora}
-[ -x "$linux" ] || { echo "$linux is missing: build the project first" >&2; exit 1; }
+LinuxProgram
 artifacts=${QUIVORA_ARTIFACTS:-$root/build/artifacts}
 mkdir -p "$artifacts"
 table=$artifacts/fb4-logins.txt

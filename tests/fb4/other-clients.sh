@@ -15,8 +15,7 @@ root=$(cd "$here/../.." && pwd)
 source "$root/tests/ui/check-lib.sh"
 source "$here/fb4-lib.sh"
 Fb4Layout
-linux=${QUIVORA_LINUX_EXE:-$root/build/quivora}
-[ -x "$linux" ] || { echo "$linux is missing: build the project first" >&2; exit 1; }
+LinuxProgram
 reader=
 trap '[ -n "$reader" ] && kill "$reader" 2>/dev/null; rm -rf "$base"' EXIT
 
