@@ -78,7 +78,9 @@ std::string FormatDate(const DateTime& value)
 std::string FormatDateTime(const DateTime& value)
 {
     std::string text = FormatDate(value);
-    if (value.MillisecondOfDay() != 0) {
+    // The time is written to the second: one that would read 00:00:00 is
+    // left out, or the same value copied as text twice would change its text.
+    if (value.MillisecondOfDay() / 1000 != 0) {
         const TimeOfDay t = value.Time();
         // Appended piece by piece: "literal" + string trips a false -Wrestrict in GCC 12.
         text.append(" ").append(TwoDigits(t.hour)).append(":").append(TwoDigits(t.minute)).append(":").append(

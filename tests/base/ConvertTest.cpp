@@ -120,6 +120,9 @@ TEST(DateTimeText, DatesAndTimesInTheFixedFormat)
     const base::DateTime noon = base::DateTime::FromDateAndTime({2022, 3, 5}, {13, 4, 5, 678});
     EXPECT_EQ(base::FormatDateTime(noon), "05/03/2022 13:04:05");
     EXPECT_EQ(base::FormatDateTime(noon.DatePart()), "05/03/2022");
+    EXPECT_EQ(base::FormatDateTime(base::DateTime::FromDateAndTime({2022, 3, 5}, {0, 0, 0, 999})), "05/03/2022");
+    EXPECT_EQ(base::FormatDateTime(base::DateTime::FromDateAndTime({2022, 3, 5}, {0, 0, 1, 0})),
+              "05/03/2022 00:00:01");
     EXPECT_EQ(base::FormatDate(base::DateTime::FromDate(2, 1, 1)), "01/01/0002");
     EXPECT_EQ(base::ParseDateTime("05/03/2022 13:04:05.678", 2025), noon);
     EXPECT_EQ(base::ParseDateTime("05/03/2022", 2025), noon.DatePart());

@@ -15,6 +15,7 @@ CREATE TABLE T (K INTEGER, I INTEGER, F FLOAT, DP DOUBLE PRECISION, C CHAR(10), 
 INSERT INTO T VALUES (1, 42, 0.1, 2.5, '  ab  ', 'ab  ', '2022-03-05', '2022-03-05 00:00:00', '13:04:05');
 INSERT INTO T VALUES (2, -7, 2.5, -0.125, 'x', '', '1999-12-31', '2022-03-05 13:04:05', '00:00:00');
 INSERT INTO T VALUES (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO T VALUES (4, NULL, NULL, NULL, NULL, NULL, NULL, '2022-03-05 00:00:00.5', '00:00:00.5');
 )";
 
 class CopyAsText : public DbFixture {
@@ -48,6 +49,8 @@ TEST_F(CopyAsText, ReadsEachColumnTypeAsText)
         {1, "D", "05/03/2022"},  {2, "D", "31/12/1999"},
         {1, "TS", "05/03/2022"}, {2, "TS", "05/03/2022 13:04:05"},
         {1, "TM", "13:04:05"},
+        // Written to the second, half a second past midnight is the date alone.
+        {4, "TS", "05/03/2022"}, {4, "TM", "00:00:00"},
         {3, "I", ""}, {3, "F", ""}, {3, "C", ""}, {3, "V", ""}, {3, "D", ""}, {3, "TS", ""},
     };
     for (const auto& c : cases) {
