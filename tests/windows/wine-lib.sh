@@ -52,21 +52,32 @@ WineLayout() {
     done
 }
 
+# Debian's Wine keeps its server's socket in a directory of its own under
+# /tmp, named in the prefix, and never removes it.
+WineServerDir() {
+    local name
+    name=$(cat "$WINE_PREFIX_DIR/wineserver" 2>/dev/null) || return 1
+    case $name in wine-??????) [ -d "/tmp/$name" ] && printf '/tmp/%s' "$name" ;; *) return 1 ;; esac
+}
+
+WinePrefixRemove() {
+    [ -n "$WINE_PREFIX_DIR" ] || return 0
+    local serverDir
+    "$WINESERVER" -k 2>/dev/null
+    "$WINESERVER" -w 2>/dev/null
+    serverDir=$(WineServerDir) && rm -rf "$serverDir"
+    rm -rf "$WINE_PREFIX_DIR"
+    WINE_PREFIX_DIR=""
+}
+
 WineStop() {
-    if [ -n "$WINE_PREFIX_DIR" ]; then
-        "$WINESERVER" -k 2>/dev/null
-        "$WINESERVER" -w 2>/dev/null
-        rm -rf "$WINE_PREFIX_DIR"
-        WINE_PREFIX_DIR=""
-    fi
+    WinePrefixRemove
     XvfbStop
 }
 
 WineStart() {
     XvfbStart || return 1
-    WINE_PREFIX_DIR=$(mktemp -d /tmp/quivora-wine.XXXXXX)
     trap WineStop EXIT
-    export WINEPREFIX=$WINE_PREFIX_DIR
     export WINEDEBUG=-all
     # No Mono or Gecko: their installers would stop wineboot with a dialog.
     export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -75,13 +86,25 @@ WineStart() {
     # Wine hands the Unix environment to Windows programs: none of the
     # program's own switches may leak in from the caller.
     unset QUIVORA_CONFIG QUIVORA_HEADLESS
-    if ! "$WINE" wineboot -i >"$WINE_PREFIX_DIR.boot.log" 2>&1; then
-        cat "$WINE_PREFIX_DIR.boot.log" >&2
-        rm -f "$WINE_PREFIX_DIR.boot.log"
-        return 1
-    fi
-    rm -f "$WINE_PREFIX_DIR.boot.log"
-    "$WINESERVER" -w
+    # Now and then the boot of a fresh prefix fails at once, within a second
+    # ("could not load kernel32.dll"); the next fresh prefix boots. It is
+    # Wine's start, not anything under test, so it gets two more tries.
+    local attempt log
+    for attempt in 1 2 3; do
+        WINE_PREFIX_DIR=$(mktemp -d /tmp/quivora-wine.XXXXXX)
+        export WINEPREFIX=$WINE_PREFIX_DIR
+        log=$WINE_PREFIX_DIR.boot.log
+        if "$WINE" wineboot -i >"$log" 2>&1; then
+            rm -f "$log"
+            "$WINESERVER" -w
+            return 0
+        fi
+        echo "wineboot failed in $WINE_PREFIX_DIR (attempt $attempt of 3):" >&2
+        cat "$log" >&2
+        rm -f "$log"
+        WinePrefixRemove
+    done
+    return 1
 }
 
 WineRun() {
