@@ -86,9 +86,9 @@ WineStart() {
     # Wine hands the Unix environment to Windows programs: none of the
     # program's own switches may leak in from the caller.
     unset QUIVORA_CONFIG QUIVORA_HEADLESS
-    # Now and then the boot of a fresh prefix fails at once, within a second
-    # ("could not load kernel32.dll"); the next fresh prefix boots. It is
-    # Wine's start, not anything under test, so it gets two more tries.
+    # Once in many runs the boot of a fresh prefix failed within a second
+    # ("could not load kernel32.dll"). That is Wine's own start, not anything
+    # under test, so two more fresh prefixes are tried before giving up.
     local attempt log
     for attempt in 1 2 3; do
         WINE_PREFIX_DIR=$(mktemp -d /tmp/quivora-wine.XXXXXX)
