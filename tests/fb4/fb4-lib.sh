@@ -3,9 +3,9 @@
 # Firebird 4 server of scripts/firebird4-server (Debian 13's, in a namespace
 # of its own, reached at its address). Source it; it defines functions only.
 #
-#   Fb4Layout              sets fb4 (the server script), fb4host, base (a
-#                          folder both servers see, removed at exit) and
-#                          exits when either server is down
+#   Fb4Layout              sets fb4 (the server script), fb4host, fb4root (the
+#                          Debian 13 root), base (a folder both servers see,
+#                          removed at exit) and exits when either server is down
 #   LinuxProgram           sets linux, the Linux program the tests run
 #                          (QUIVORA_LINUX_EXE, else build/quivora), and exits
 #                          when it is not built
@@ -16,6 +16,9 @@
 #                          0x80-0xFF in it; SED, a sed script, changes the
 #                          source's definition first
 #   SqlAt ENGINE DB SQL    SQL through that engine's server (Debian 12's isql)
+#   Client4 CMD...         CMD of the Debian 13 root (Firebird 4.0's isql-fb and
+#                          client) in the host's own network, where
+#                          localhost:3050 is the Firebird 3 server
 #   DumpAll ENGINE DIR     every table of DIR/Quivora.FDB, one sorted block
 #                          per table (times of day as set/null), raw LATIN1
 #   Normalise              the site folders and server names of a message
@@ -30,6 +33,7 @@ Fb4Layout() {
     "$fb4" status ||
         { echo "no Firebird 4 server (scripts/firebird4-server start, as root)" >&2; exit 1; }
     fb4host=$("$fb4" address)
+    fb4root=$("$fb4" root)
     mkdir -p /tmp/quivora-fb4
     base=$(mktemp -d /tmp/quivora-fb4/engines.XXXXXX)
     chmod 0777 "$base"
@@ -45,6 +49,11 @@ HostOf() { if [ "$1" = 3 ]; then echo localhost; else echo "$fb4host"; fi; }
 SqlAt() {
     isql-fb -q -b -ch UTF8 -user "$ISC_USER" -password "$ISC_PASSWORD" "$(HostOf "$1"):$2" <<<"$3"
 }
+
+# A plain chroot, not the server's namespaces: a remote attachment needs
+# neither /proc nor the server's mounts, and entering those costs a look at
+# every process, which would slow a loop of reads several times.
+Client4() { chroot "$fb4root" "$@"; }
 
 Latin1Range() {
     local i
