@@ -43,6 +43,11 @@ struct ConnectionCounters {
     unsigned long long executions = 0;      // executions and cursor opens
     unsigned long long statementTexts = 0;  // statement texts a dataset built to write rows
     unsigned long long writeBlocks = 0;     // of the executions, blocks of several rows' writes
+    // Rows fetched, and the bytes their values take: a text its length,
+    // a fixed-length text its whole width, any other value its size. What a
+    // read costs on the wire follows these, not the statement count.
+    unsigned long long rowsFetched = 0;
+    unsigned long long bytesFetched = 0;
 };
 
 }  // namespace db

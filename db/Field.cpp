@@ -71,6 +71,12 @@ std::string Field::AsString() const { return ReadAsText(owner_.TypeOf(*this), Cu
 
 std::int32_t Field::AsInteger() const { return ReadAsInteger(owner_.TypeOf(*this), Current()); }
 
+std::int64_t Field::AsLargeInt() const
+{
+    if (const auto* whole = std::get_if<std::int64_t>(&Current())) return *whole;
+    return AsInteger();
+}
+
 double Field::AsFloat() const { return ReadAsFloat(owner_.TypeOf(*this), Current()); }
 
 base::DateTime Field::AsDateTime() const { return ReadAsDateTime(owner_.TypeOf(*this), Current()); }

@@ -42,6 +42,8 @@ public:
 
     std::string AsString() const;
     std::int32_t AsInteger() const;
+    // A whole number of any integer column, a BIGINT's whole; otherwise as AsInteger.
+    std::int64_t AsLargeInt() const;
     double AsFloat() const;
     base::DateTime AsDateTime() const;
 

@@ -23,8 +23,11 @@ std::string Returns(const KeyedSelect& select)
 std::string ForSelect(const KeyedSelect& select, const std::vector<std::string>& keyVariables)
 {
     std::string where;
-    for (std::size_t k = 0; k < select.keys.size(); ++k)
-        where += (k ? " AND " : "") + select.keys[k] + " = :" + keyVariables[k];
+    for (std::size_t k = 0; k < select.keys.size(); ++k) {
+        const std::string comparison = k < select.comparisons.size() ? select.comparisons[k] : "=";
+        where += (k ? " AND " : "") + select.keys[k] + " " + comparison + " :" + keyVariables[k];
+    }
+    if (!select.alsoWhere.empty()) where += " AND (" + select.alsoWhere + ")";
     std::string into;
     for (const std::string& column : select.columns) into += (into.empty() ? ":" : ", :") + column;
     return "FOR SELECT " + base::Joined(select.columns, ", ") + " FROM " + select.table + " WHERE " + where +
@@ -72,6 +75,41 @@ std::string SlottedKeysText(const KeyedSelect& select, std::size_t slots)
                 ForSelect(select, variables) + " END\n";
     }
     return head + ")\n" + Returns(select) + "\nAS BEGIN\n" + body + "END";
+}
+
+std::string RangedKeysText(const RangedSelect& select)
+{
+    std::string head = "EXECUTE BLOCK (";
+    for (std::size_t l = 0; l < ListedKeysLists; ++l)
+        head += (l ? ", " : "") + std::string("RANGELIST") + std::to_string(l) + " VARCHAR(" +
+                std::to_string(ListedKeysRoom) + ") = ?";
+    for (const auto& [name, type] : select.parameters) head += ", " + name + " " + type + " = ?";
+    std::string returns, into;
+    for (const auto& [name, type] : select.columns) {
+        returns += (returns.empty() ? "" : ", ") + name + " " + type;
+        into += (into.empty() ? ":" : ", :") + name;
+    }
+    std::string body;
+    for (std::size_t l = 0; l < ListedKeysLists; ++l) {
+        const std::string list = "RANGELIST" + std::to_string(l);
+        body += "FROMCHAR = 1;\nWHILE (FROMCHAR <= COALESCE(CHAR_LENGTH(" + list + "), 0)) DO\nBEGIN\n" +
+                "TOCHAR = POSITION(',', " + list + ", FROMCHAR);\n" + "SEP = POSITION(':', " + list +
+                ", FROMCHAR);\n" + "IF (SEP = 0 OR SEP > TOCHAR) THEN SEP = TOCHAR;\n" + "LO = SUBSTRING(" + list +
+                " FROM FROMCHAR FOR SEP - FROMCHAR);\n" + "IF (SEP = TOCHAR) THEN HI = LO; ELSE HI = SUBSTRING(" + list +
+                " FROM SEP + 1 FOR TOCHAR - SEP - 1);\n" + "FOR " + select.select + " INTO " + into +
+                " DO SUSPEND;\nFROMCHAR = TOCHAR + 1;\nEND\n";
+    }
+    std::string declarations;
+    for (const auto& [name, type] : select.variables) declarations += "DECLARE " + name + " " + type + ";\n";
+    return head + ")\nRETURNS (" + returns +
+           ")\nAS\nDECLARE FROMCHAR INTEGER;\nDECLARE TOCHAR INTEGER;\nDECLARE SEP INTEGER;\n"
+           "DECLARE LO BIGINT;\nDECLARE HI BIGINT;\n" +
+           declarations + "BEGIN\n" + select.prologue + "\n" + body + "END";
+}
+
+std::string RangeEntry(long long low, long long high)
+{
+    return low == high ? std::to_string(low) + "," : std::to_string(low) + ":" + std::to_string(high) + ",";
 }
 
 }  // namespace db

@@ -10,6 +10,7 @@
 // same order.
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -22,6 +23,9 @@ struct KeyedSelect {
     std::vector<std::string> keys;
     std::string orderBy;  // empty: the order the SELECT alone gives
     bool firstRowOnly = false;
+    // Per key, how it compares with its value ("=" where none is given).
+    std::vector<std::string> comparisons = {};
+    std::string alsoWhere = {};  // a further condition, of no parameter
 };
 
 // The column that gives the place of a row's key, from 0.
@@ -41,5 +45,22 @@ std::string ListedKeysText(const KeyedSelect& select);
 // The engine takes some 250 tables named in one block, one per slot.
 inline constexpr std::size_t MaxKeySlots = 250;
 std::string SlottedKeysText(const KeyedSelect& select, std::size_t slots);
+
+// A SELECT asked for many ranges of whole numbers in one statement: the
+// block runs it once per range, in the order given, with the range's bounds
+// in the variables LO and HI. The ranges come as texts of "lo:hi," (or "n,"
+// for a range of one), ListedKeysLists parameters of at most ListedKeysRoom
+// characters read one after the other, then the extra parameters in their
+// order. A range of consecutive numbers costs one entry however long it is.
+struct RangedSelect {
+    std::string select;  // its WHERE names :LO and :HI, and the extra parameters by name
+    std::vector<std::pair<std::string, std::string>> columns;     // what it returns: name, type
+    std::vector<std::pair<std::string, std::string>> parameters;  // extra: name, type
+    std::vector<std::pair<std::string, std::string>> variables;   // the block's own: name, type
+    std::string prologue;  // statements run once, before the first range
+};
+std::string RangedKeysText(const RangedSelect& select);
+// The entry of one range in a range list.
+std::string RangeEntry(long long low, long long high);
 
 }  // namespace db

@@ -169,6 +169,16 @@ std::vector<ColumnInfo> Describe(const ClientLibrary& lib, Firebird::IMessageMet
 
 ISC_QUAD BlobIdIn(const OutColumn& c, const unsigned char* message) { return Get<ISC_QUAD>(message, c.offset); }
 
+unsigned long long ValueBytesIn(const std::vector<OutColumn>& layout, const unsigned char* m)
+{
+    unsigned long long bytes = 0;
+    for (const OutColumn& c : layout) {
+        if (IsNullIn(c, m)) continue;
+        bytes += c.type == SQL_VARYING ? Get<unsigned short>(m, c.offset) : c.length;
+    }
+    return bytes;
+}
+
 Value DecodeColumn(const OutColumn& c, const unsigned char* m)
 {
     return IsNullIn(c, m) ? Value{} : DecodeValue(c, m);

@@ -55,6 +55,9 @@ Value DecodeColumn(const OutColumn& c, const unsigned char* message);
 // The same for a column known not to be NULL.
 Value DecodeValue(const OutColumn& c, const unsigned char* message);
 ISC_QUAD BlobIdIn(const OutColumn& c, const unsigned char* message);
+// The bytes a fetched message's values take: a text its length, a
+// fixed-length text its width, a NULL nothing, any other value its size.
+unsigned long long ValueBytesIn(const std::vector<OutColumn>& layout, const unsigned char* message);
 
 // The whole number a key column holds: an integer, a float without a
 // fraction, or a text holding nothing but a whole number (blanks around and

@@ -175,8 +175,12 @@ void PreparedStatement::FetchAll(TransactionHandle& tra, const std::vector<InPar
     const auto close = [&] { session_.Through([&] { cursor.Close(text_, &session_.Faults()); }); };
     try {
         while (session_.Through([&] { return cursor->fetchNext(&st, outBuffer_.data()); }) ==
-               Firebird::IStatus::RESULT_OK)
+               Firebird::IStatus::RESULT_OK) {
+            ConnectionCounters& counters = session_.Counters();
+            ++counters.rowsFetched;
+            counters.bytesFetched += ValueBytesIn(layout_, outBuffer_.data());
             sink(outBuffer_.data());
+        }
     } catch (...) {
         // A cursor the server could not be told to close stays open there
         // and would refuse the next open of this statement with a message

@@ -16,6 +16,13 @@ void Table::SetTableName(const std::string& name)
     select_ = "SELECT * FROM " + tableName_;
 }
 
+void Table::HoldNoRows()
+{
+    Close();
+    if (tableName_.empty()) throw base::Error("Nenhum nome de tabela foi definido");
+    select_ = "SELECT FIRST 0 * FROM " + tableName_;
+}
+
 const std::string& Table::SelectText() const
 {
     if (tableName_.empty()) throw base::Error("Nenhum nome de tabela foi definido");

@@ -19,17 +19,16 @@ void GerarLista() {
     // become visible to other readers as the walk ends.
     db::Connection& working = md.ZConnection2;
     OpenSalesListToAppend(md, seller);
-    ListedItems listed;
-    OpenItemList(md, seller, listed);
+    OpenItemList(md, seller);
     SelectSales(md, seller, DeliveryDate(), progress);
     working.Commit();
     // The contact lookup opens before the undated rows go, so a missing
     // lookup table stops the run with those rows still in place.
     OpenContactLookup(md);
     DeleteUndatedSales(md, seller);
-    CopyContactDetails(md, seller, progress);
+    const bool summarised = CopyContactDetails(md, seller, progress);
     working.Commit();
-    CopyItemsAndInvoices(md, seller, DeliveryDate(), listed, progress);
+    CopyItemsAndInvoices(md, seller, DeliveryDate(), summarised, progress);
     working.Commit();
 
     // The last phase closes everything whatever happens, and then lets its

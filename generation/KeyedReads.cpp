@@ -7,10 +7,7 @@
 
 namespace generation {
 
-namespace {
-
-// Runs the read, giving it up on an error that is not a fault.
-bool GivenUpUnlessFault(db::Query& query, const std::function<void()>& read) {
+bool ReadOrGiveUp(db::Query& query, const std::function<void()>& read) {
     try {
         read();
         return true;
@@ -20,8 +17,6 @@ bool GivenUpUnlessFault(db::Query& query, const std::function<void()>& read) {
         return false;
     }
 }
-
-}  // namespace
 
 bool ReadsManyKeysAtOnce(TMD& md) { return !md.ZConnection1.HostName.empty(); }
 
@@ -36,7 +31,7 @@ bool ReadListedKeys(db::Query& query, const db::KeyedSelect& select, const std::
     }
     if (lists.size() > db::ListedKeysLists) return false;
     lists.resize(db::ListedKeysLists);
-    return GivenUpUnlessFault(query, [&] {
+    return ReadOrGiveUp(query, [&] {
         query.SetStatement({db::ListedKeysText(select)});
         for (std::size_t l = 0; l < lists.size(); ++l) query.ParamAsString(static_cast<int>(l), lists[l]);
         bindOthers(query, static_cast<int>(db::ListedKeysLists));
@@ -53,7 +48,7 @@ bool ReadSlottedKeys(db::Query& query, const db::KeyedSelect& select, std::size_
                      const std::function<void(std::size_t)>& row) {
     const std::size_t slots = std::min(keys, db::MaxKeySlots);
     const int perKey = static_cast<int>(select.keys.size());
-    return GivenUpUnlessFault(query, [&] {
+    return ReadOrGiveUp(query, [&] {
         for (std::size_t first = 0; first < keys; first += slots) {
             const std::size_t count = std::min(slots, keys - first);
             query.SetStatement({db::SlottedKeysText(select, slots)});
@@ -69,6 +64,32 @@ bool ReadSlottedKeys(db::Query& query, const db::KeyedSelect& select, std::size_
             query.OpenEach([&] {
                 row(first + static_cast<std::size_t>(query.FieldByName(db::KeyPlaceColumn).AsInteger()));
             });
+        }
+    });
+}
+
+bool ReadRanges(db::Query& query, const db::RangedSelect& select, const std::vector<std::int64_t>& numbers,
+                const std::function<void(db::Query&, int)>& bindOthers, const std::function<void()>& row) {
+    // Each statement's lists, filled one after the other.
+    std::vector<std::vector<std::string>> statements;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t end = i + 1;
+        while (end < numbers.size() && numbers[end] == numbers[end - 1] + 1) ++end;
+        const std::string entry = db::RangeEntry(numbers[i], numbers[end - 1]);
+        if (statements.empty() || statements.back().back().size() + entry.size() > db::ListedKeysRoom) {
+            if (statements.empty() || statements.back().size() == db::ListedKeysLists) statements.emplace_back();
+            statements.back().emplace_back();
+        }
+        statements.back().back() += entry;
+        i = end;
+    }
+    return ReadOrGiveUp(query, [&] {
+        for (std::vector<std::string>& lists : statements) {
+            lists.resize(db::ListedKeysLists);
+            query.SetStatement({db::RangedKeysText(select)});
+            for (std::size_t l = 0; l < lists.size(); ++l) query.ParamAsString(static_cast<int>(l), lists[l]);
+            bindOthers(query, static_cast<int>(db::ListedKeysLists));
+            query.OpenEach(row);
         }
     });
 }

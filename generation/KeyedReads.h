@@ -24,6 +24,10 @@ class Query;
 
 namespace generation {
 
+// Runs read, and gives it up on an error that is not a fault of the
+// database (the query closed): false then.
+bool ReadOrGiveUp(db::Query& query, const std::function<void()>& read);
+
 // Whether the walks read many keys at once: through a server. Embedded, a
 // statement costs no round trip, and one key at a time holds less.
 bool ReadsManyKeysAtOnce(TMD& md);
@@ -44,5 +48,14 @@ bool ReadListedKeys(db::Query& query, const db::KeyedSelect& select, const std::
 bool ReadSlottedKeys(db::Query& query, const db::KeyedSelect& select, std::size_t keys,
                      const std::function<void(db::Query&, int, std::size_t)>& bindKey,
                      const std::function<void(std::size_t)>& row);
+
+// The rows of select for the numbers given (ascending, no number twice),
+// each run of consecutive numbers asked for as one range: as many
+// statements as the ranges' texts need. bindOthers binds the extra
+// parameters from the index it is given on; row is called with each row
+// current. False when a read failed and was given up (not a fault): rows
+// already handed over must be forgotten.
+bool ReadRanges(db::Query& query, const db::RangedSelect& select, const std::vector<std::int64_t>& numbers,
+                const std::function<void(db::Query&, int)>& bindOthers, const std::function<void()>& row);
 
 }  // namespace generation

@@ -9,7 +9,6 @@ namespace generation {
 void ListedItems::Load(db::Query& keys)
 {
     loaded_.clear();
-    added_.clear();
     db::Field* sale = nullptr;
     db::Field* line = nullptr;
     keys.OpenEach([&] {

@@ -19,6 +19,7 @@ public:
     // sale and line numbers only; rows missing either are never matched.
     void Load(db::Query& keys);
     bool Contains(std::int32_t sale, std::int32_t line) const;
+    // The line is listed: known to be, or listed by this run.
     void Add(std::int32_t sale, std::int32_t line);
 
 private:
@@ -27,7 +28,7 @@ private:
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(sale)) << 32) | static_cast<std::uint32_t>(line);
     }
     std::vector<std::uint64_t> loaded_;        // sorted
-    std::unordered_set<std::uint64_t> added_;  // by this run
+    std::unordered_set<std::uint64_t> added_;
 };
 
 }  // namespace generation

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "data/ModuloDados.h"
 #include "generation/KeyedReads.h"
@@ -44,11 +47,18 @@ void AppendInvoice(TMD& md, const ItemsAndInvoicesSeen::Invoice& invoice, ItemsA
     PostRow(pending, "PendenciasCli");
 }
 
+void OpenWholePendingList(TMD& md, const std::string& seller, ItemsAndInvoicesSeen& seen) {
+    md.Table3_TMP.SetTableName("PendenciasCli" + seller);
+    md.Table3_TMP.KeepOnly("NumeroVenda");
+    md.Table3_TMP.Open();
+    seen.pendingListWhole = true;
+}
+
 // One read of the invoices before the cut-off, in place of one per customer:
 // the source is read at one moment, so a customer's invoices are those its
 // own read would find, in the same order. Only what the walk may add is
 // kept: an invoice paid, or listed already, never is.
-void ReadUnpaidInvoices(TMD& md, const base::DateTime& deliveryDate, ItemsAndInvoicesSeen& seen) {
+void ReadEveryInvoice(TMD& md, const base::DateTime& deliveryDate, ItemsAndInvoicesSeen& seen) {
     db::Query& invoices = md.Query3;
     invoices.SetStatement({"SELECT NumeroVenda,NumeroCli,Emissao,ValorFat,DataPagto,ValorPagto,Pago",
                            "FROM CtrlFaturamento",
@@ -65,7 +75,70 @@ void ReadUnpaidInvoices(TMD& md, const base::DateTime& deliveryDate, ItemsAndInv
             {sale, customer.AsInteger(), invoices.FieldByName("Emissao").AsDateTime(),
              invoices.FieldByName("ValorFat").AsFloat(), invoices.FieldByName("ValorPagto").AsFloat()});
     });
+}
+
+// The same, asked only of the list's customers, each as its own read asks,
+// and only of invoices that may be unpaid: a Pago that is the one letter S
+// stays behind. A customer's invoices grow with the years; those it has
+// unpaid do not. False when given up (not a fault).
+bool ReadUnpaidOfTheList(TMD& md, const base::DateTime& deliveryDate, ItemsAndInvoicesSeen& seen) {
+    std::vector<std::int64_t> customers(seen.listCustomers.begin(), seen.listCustomers.end());
+    std::sort(customers.begin(), customers.end());
+    db::Query& invoices = md.Query3;
+    const db::KeyedSelect select{"CtrlFaturamento",
+                                 {"NumeroVenda", "NumeroCli", "Emissao", "ValorFat", "DataPagto", "ValorPagto", "Pago"},
+                                 {"NumeroCli", "Emissao"},
+                                 "",
+                                 false,
+                                 {"=", "<"},
+                                 "Pago IS NULL OR OCTET_LENGTH(Pago) <> 1 OR ASCII_VAL(Pago) <> 83"};
+    std::unordered_map<std::int32_t, std::vector<ItemsAndInvoicesSeen::Invoice>> unpaid;
+    const bool read = ReadListedKeys(
+        invoices, select, customers,
+        [&](db::Query& q, int param) { q.ParamAsDateTime(param, deliveryDate.AddDays(-1)); },
+        [&](std::size_t) {
+            if (invoices.FieldByName("Pago").AsString() == "S") return;
+            const std::int32_t customer = invoices.FieldByName("NumeroCli").AsInteger();
+            unpaid[customer].push_back({invoices.FieldByName("NumeroVenda").AsInteger(), customer,
+                                        invoices.FieldByName("Emissao").AsDateTime(),
+                                        invoices.FieldByName("ValorFat").AsFloat(),
+                                        invoices.FieldByName("ValorPagto").AsFloat()});
+        });
+    if (!read) return false;
+    seen.unpaidInvoices = std::move(unpaid);
+    return true;
+}
+
+// Which of the unpaid invoices the pending list held before the walk, in
+// one read of those alone. False when given up (not a fault).
+bool ReadInvoicesListed(TMD& md, const std::string& seller, ItemsAndInvoicesSeen& seen) {
+    std::vector<std::int64_t> sales;
+    for (const auto& [customer, invoices] : seen.unpaidInvoices)
+        for (const ItemsAndInvoicesSeen::Invoice& invoice : invoices) sales.push_back(invoice.sale);
+    if (sales.empty()) return true;
+    db::Query& listed = md.Query1_TMP;
+    const db::KeyedSelect select{"PendenciasCli" + seller, {"NumeroVenda"}, {"NumeroVenda"}, "", true};
+    return ReadListedKeys(listed, select, sales, [](db::Query&, int) {}, [&](std::size_t place) {
+        if (place < sales.size()) seen.invoicesListed.insert(static_cast<std::int32_t>(sales[place]));
+    });
+}
+
+void ReadUnpaidInvoices(TMD& md, const std::string& seller, const base::DateTime& deliveryDate,
+                        ItemsAndInvoicesSeen& seen) {
     seen.invoicesRead = true;
+    if (!seen.pendingListWhole && ReadUnpaidOfTheList(md, deliveryDate, seen) && ReadInvoicesListed(md, seller, seen)) {
+        for (auto& [customer, invoices] : seen.unpaidInvoices)
+            invoices.erase(std::remove_if(invoices.begin(), invoices.end(),
+                                          [&](const auto& invoice) { return seen.invoicesListed.count(invoice.sale) > 0; }),
+                           invoices.end());
+        return;
+    }
+    // As it always was: every invoice before the cut-off, against the whole
+    // pending list.
+    seen.unpaidInvoices.clear();
+    seen.invoicesListed.clear();
+    if (!seen.pendingListWhole) OpenWholePendingList(md, seller, seen);
+    ReadEveryInvoice(md, deliveryDate, seen);
 }
 
 // The item-quantity totals of every invoice that may be listed, in one
@@ -96,11 +169,28 @@ void ReadQuantityTotals(TMD& md, ItemsAndInvoicesSeen& seen) {
 
 }  // namespace
 
-void CopyPendingInvoices(TMD& md, const base::DateTime& deliveryDate, ItemsAndInvoicesSeen& seen) {
+void OpenPendingList(TMD& md, const std::string& seller, ItemsAndInvoicesSeen& seen) {
+    md.Table3_TMP.Close();
+    // Embedded, a read costs no round trip: the list is read whole, and so
+    // is every invoice before the cut-off.
+    if (!ReadsManyKeysAtOnce(md)) {
+        OpenWholePendingList(md, seller, seen);
+        return;
+    }
+    md.Table3_TMP.SetTableName("PendenciasCli" + seller);
+    // Searched by sale and added to, never read back: the invoices listed
+    // before the walk are known from ReadInvoicesListed.
+    md.Table3_TMP.HoldNoRows();
+    md.Table3_TMP.Open();
+    seen.pendingListWhole = false;
+}
+
+void CopyPendingInvoices(TMD& md, const std::string& seller, const base::DateTime& deliveryDate,
+                         ItemsAndInvoicesSeen& seen) {
     const std::int32_t customer = md.Query2_TMP.FieldByName("NumeroCli").AsInteger();
     if (!seen.customersWalked.insert(customer).second) return;
     if (!seen.invoicesRead) {
-        ReadUnpaidInvoices(md, deliveryDate, seen);
+        ReadUnpaidInvoices(md, seller, deliveryDate, seen);
         if (ReadsManyKeysAtOnce(md)) ReadQuantityTotals(md, seen);
     }
     const auto invoices = seen.unpaidInvoices.find(customer);

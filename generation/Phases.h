@@ -28,27 +28,36 @@ void OpenSalesList(TMD& md, const std::string& seller);   // Query2_TMP, ordered
 // Query2_TMP ready to add sales to the list, holding none of its rows: the
 // selection asks only whether the day's sales are listed.
 void OpenSalesListToAppend(TMD& md, const std::string& seller);
-// The keys of the seller's items into listed; Query3_TMP then stands ready
-// to add items to the list.
-void OpenItemList(TMD& md, const std::string& seller, ListedItems& listed);
+// Query3_TMP ready to add items to the list, holding none of its rows.
+void OpenItemList(TMD& md, const std::string& seller);
 void SelectSales(TMD& md, const std::string& seller, const base::DateTime& deliveryDate, RunProgress& progress);
 void DeleteUndatedSales(TMD& md, const std::string& seller);
 
-// Customer contact details.
+// Customer contact details. Leaves the sales list on Query2_TMP, at its
+// end; true when it holds the list summed up (each row's NumeroVenda,
+// NumeroCli, a number for its contact texts and, as LINES, the lines
+// ListaItens holds of the sale: see ListedLinesOf) rather than its whole
+// rows.
 void OpenContactLookup(TMD& md);
-void CopyContactDetails(TMD& md, const std::string& seller, RunProgress& progress);
+bool CopyContactDetails(TMD& md, const std::string& seller, RunProgress& progress);
 
 // Sale items and pending invoices, one sales row at a time.
 void CopyItemsAndInvoices(TMD& md, const std::string& seller, const base::DateTime& deliveryDate,
-                          ListedItems& listed, RunProgress& progress);
+                          bool summarised, RunProgress& progress);
 
 // What the walk over items and invoices has read already. The sales list
 // names each customer and product many times over, and a run reads its
 // source at one moment, so the answer found once holds for the whole walk.
 struct ItemsAndInvoicesSeen {
-    explicit ItemsAndInvoicesSeen(ListedItems& items) : listed(items) {}
-
-    ListedItems& listed;
+    // The lines of the listed sales that ListaItens holds, as far as the
+    // walk needs them: every line of a sale it may add to.
+    ListedItems listed;
+    // With the sales list summed up: the listed sales with a shown item
+    // whose line ListaItens lacks, found by comparing each sale's lines on
+    // both sides (see SumUpListedSales); the walk reads only these. Without
+    // it, every item of every listed sale in sourceItems below.
+    bool summarised = false;
+    std::unordered_set<std::int32_t> salesToAdd;
     // Products by group and product code (joined by a NUL), numbered as met.
     std::unordered_map<std::string, std::int32_t> productIds;
     std::vector<std::pair<std::string, std::string>> products;  // by number
@@ -92,13 +101,30 @@ struct ItemsAndInvoicesSeen {
     std::unordered_set<std::int32_t> listCustomers;  // of every sales row
     std::unordered_map<std::int32_t, std::vector<Invoice>> unpaidInvoices;
     bool invoicesRead = false;
+    // The pending list opens without its rows; the invoices it held before
+    // the walk, among those unpaid, are known from one read of them. Where
+    // that read was given up it is opened whole and searched instead.
+    std::unordered_set<std::int32_t> invoicesListed;
+    bool pendingListWhole = false;
 };
-void ReadSourceItems(TMD& md, ItemsAndInvoicesSeen& seen);
+// What the walk needs of the listed sales when the sales list is not summed
+// up: every listed key of ListaItens, and every item of every listed sale.
+void ReadSourceItems(TMD& md, const std::string& seller, ItemsAndInvoicesSeen& seen);
+// With the list summed up: which listed sales have an item to add, and the
+// lines ListaItens holds of those. False when a read was given up (not a
+// fault): the walk then reads as without it.
+bool SumUpListedSales(TMD& md, const std::string& seller, ItemsAndInvoicesSeen& seen);
+// The settings of every product met and not read yet, in one read; left
+// unread where the read was given up.
+void ReadProductSettings(TMD& md, ItemsAndInvoicesSeen& seen);
+std::int32_t ProductNumber(ItemsAndInvoicesSeen& seen, const std::string& group, const std::string& product);
 // Through a server: every product's settings, then the whole items of the
 // sales with an item to add, each read at once.
 void ReadProductsAndWholeItems(TMD& md, ItemsAndInvoicesSeen& seen);
 void CopySaleItems(TMD& md, ItemsAndInvoicesSeen& seen);
-void CopyPendingInvoices(TMD& md, const base::DateTime& deliveryDate, ItemsAndInvoicesSeen& seen);
+void OpenPendingList(TMD& md, const std::string& seller, ItemsAndInvoicesSeen& seen);
+void CopyPendingInvoices(TMD& md, const std::string& seller, const base::DateTime& deliveryDate,
+                         ItemsAndInvoicesSeen& seen);
 
 // Delivery customer data, the last phase.
 void CopyDeliveryData(TMD& md, const std::string& seller, RunProgress& progress);

@@ -11,6 +11,18 @@
 
 namespace generation {
 
+std::int32_t ProductNumber(ItemsAndInvoicesSeen& seen, const std::string& group, const std::string& product) {
+    std::string key = group;
+    key += '\0';
+    key += product;
+    auto [at, added] = seen.productIds.try_emplace(std::move(key), static_cast<std::int32_t>(seen.products.size()));
+    if (added) {
+        seen.products.emplace_back(group, product);
+        seen.productVisible.push_back(-1);
+    }
+    return at->second;
+}
+
 namespace {
 
 // Listed unless the product's settings say otherwise: a product without a
@@ -25,18 +37,6 @@ bool ReadItemVisibility(TMD& md, const std::string& group, const std::string& pr
     md.Query2.Open();
     if (md.Query2.RecordCount() == 0) return true;
     return md.Query2.FieldByName("ExibirNoApp").AsString() == "S";
-}
-
-std::int32_t ProductNumber(ItemsAndInvoicesSeen& seen, const std::string& group, const std::string& product) {
-    std::string key = group;
-    key += '\0';
-    key += product;
-    auto [at, added] = seen.productIds.try_emplace(std::move(key), static_cast<std::int32_t>(seen.products.size()));
-    if (added) {
-        seen.products.emplace_back(group, product);
-        seen.productVisible.push_back(-1);
-    }
-    return at->second;
 }
 
 // A site has a few dozen products and lists each in thousands of items: each
@@ -76,6 +76,7 @@ void AppendItem(TMD& md, ListedItems& listed) {
 // sale's own walk would ask, item by item, so a product whose settings
 // cannot be read stops the run at the same place.
 bool SaleHasItemToAdd(TMD& md, ItemsAndInvoicesSeen& seen, std::int32_t sale) {
+    if (seen.summarised) return seen.salesToAdd.count(sale) > 0;
     const auto range = seen.itemsOfSale.find(sale);
     if (range == seen.itemsOfSale.end()) return false;
     for (std::size_t i = range->second.first; i < range->second.second; ++i) {
@@ -83,31 +84,6 @@ bool SaleHasItemToAdd(TMD& md, ItemsAndInvoicesSeen& seen, std::int32_t sale) {
         if (ProductIsVisible(md, seen, item.product) && !seen.listed.Contains(sale, item.line)) return true;
     }
     return false;
-}
-
-// The settings of every product not read yet, in one read: a product
-// without a settings row shows, one with a row shows only for "S" exactly,
-// as its own read would find. Left unread where the read was given up.
-void ReadProductSettings(TMD& md, ItemsAndInvoicesSeen& seen) {
-    std::vector<std::int32_t> unread;
-    for (std::size_t p = 0; p < seen.products.size(); ++p)
-        if (seen.productVisible[p] < 0) unread.push_back(static_cast<std::int32_t>(p));
-    if (unread.empty()) return;
-    std::vector<signed char> visible(unread.size(), 1);
-    db::Query& settings = md.Query2;
-    const db::KeyedSelect select{"CadProdutosSomaEnt", {"ExibirNoApp"}, {"CodGrupo", "CodProduto"}, "", true};
-    const bool read = ReadSlottedKeys(
-        settings, select, unread.size(),
-        [&](db::Query& q, int param, std::size_t key) {
-            const auto& [group, product] = seen.products[static_cast<std::size_t>(unread[key])];
-            q.ParamAsString(param, group);
-            q.ParamAsString(param + 1, product);
-        },
-        [&](std::size_t key) {
-            if (key < visible.size()) visible[key] = settings.FieldByName("ExibirNoApp").AsString() == "S" ? 1 : 0;
-        });
-    if (!read) return;
-    for (std::size_t k = 0; k < unread.size(); ++k) seen.productVisible[static_cast<std::size_t>(unread[k])] = visible[k];
 }
 
 // The whole items of every listed sale with an item to add, in one read
@@ -156,12 +132,47 @@ bool CopyHeldItems(TMD& md, ItemsAndInvoicesSeen& seen, std::int32_t sale) {
 
 }  // namespace
 
+// A product without a settings row shows, one with a row shows only for
+// "S" exactly, as its own read would find.
+void ReadProductSettings(TMD& md, ItemsAndInvoicesSeen& seen) {
+    std::vector<std::int32_t> unread;
+    for (std::size_t p = 0; p < seen.products.size(); ++p)
+        if (seen.productVisible[p] < 0) unread.push_back(static_cast<std::int32_t>(p));
+    if (unread.empty()) return;
+    std::vector<signed char> visible(unread.size(), 1);
+    db::Query& settings = md.Query2;
+    const db::KeyedSelect select{"CadProdutosSomaEnt", {"ExibirNoApp"}, {"CodGrupo", "CodProduto"}, "", true};
+    const bool read = ReadSlottedKeys(
+        settings, select, unread.size(),
+        [&](db::Query& q, int param, std::size_t key) {
+            const auto& [group, product] = seen.products[static_cast<std::size_t>(unread[key])];
+            q.ParamAsString(param, group);
+            q.ParamAsString(param + 1, product);
+        },
+        [&](std::size_t key) {
+            if (key < visible.size()) visible[key] = settings.FieldByName("ExibirNoApp").AsString() == "S" ? 1 : 0;
+        });
+    if (!read) return;
+    for (std::size_t k = 0; k < unread.size(); ++k) seen.productVisible[static_cast<std::size_t>(unread[k])] = visible[k];
+}
+
 void ReadProductsAndWholeItems(TMD& md, ItemsAndInvoicesSeen& seen) {
     ReadProductSettings(md, seen);
     ReadWholeItems(md, seen);
+    if (!seen.summarised || !seen.wholeItemsHeld) return;
+    // Summed up, the products are first met in the items just read: their
+    // settings too in one read, before the walk asks them one by one.
+    db::Query& items = md.Query1;
+    for (items.First(); !items.Eof(); items.Next())
+        ProductNumber(seen, items.FieldByName("CodGrupo").AsString(), items.FieldByName("CodProduto").AsString());
+    ReadProductSettings(md, seen);
 }
 
-void ReadSourceItems(TMD& md, ItemsAndInvoicesSeen& seen) {
+void ReadSourceItems(TMD& md, const std::string& seller, ItemsAndInvoicesSeen& seen) {
+    // Every item ever listed stays in ListaItens until purged, and the walk
+    // only asks whether one is there: the keys are all it reads of them.
+    md.Query1_TMP.SetStatement({"SELECT NumeroVenda,NumeroLanc FROM ListaItens" + seller});
+    seen.listed.Load(md.Query1_TMP);
     // The listed sales, by number; a sales row reads its number as a whole
     // number, as the items of a sale are asked for.
     db::Query& list = md.Query2_TMP;
@@ -217,6 +228,8 @@ void CopySaleItems(TMD& md, ItemsAndInvoicesSeen& seen) {
     // Most listed sales are of earlier dates with every item listed long
     // ago: only a sale with something to add is read again.
     if (!SaleHasItemToAdd(md, seen, sale)) return;
+    // A second row of the sale finds its items listed by the first.
+    if (seen.summarised) seen.salesToAdd.erase(sale);
     if (CopyHeldItems(md, seen, sale)) return;
     seen.wholeItemsHeld = false;  // Query1 is this sale's own read from here on
     md.Query1.SetStatement({"SELECT NumeroVenda,NumeroLanc,Emissao,CodGrupo,CodProduto,Descricao,Quantidade,ValorUnitItem,ValorTotalItem FROM vendasitens",
@@ -233,24 +246,24 @@ void CopySaleItems(TMD& md, ItemsAndInvoicesSeen& seen) {
 }
 
 void CopyItemsAndInvoices(TMD& md, const std::string& seller, const base::DateTime& deliveryDate,
-                          ListedItems& listed, RunProgress& progress) {
+                          bool summarised, RunProgress& progress) {
     // The sales list as the contact walk left it: that walk only edits rows
     // in place, each edit held as posted, so a new read would bring the same
     // rows in the same order.
     md.Query2_TMP.First();
-    md.Table3_TMP.Close();
-    md.Table3_TMP.SetTableName("PendenciasCli" + seller);
-    // Searched by sale and added to, never read back.
-    md.Table3_TMP.KeepOnly("NumeroVenda");
-    md.Table3_TMP.Open();
-    ItemsAndInvoicesSeen seen(listed);
-    ReadSourceItems(md, seen);
+    ItemsAndInvoicesSeen seen;
+    OpenPendingList(md, seller, seen);
+    seen.summarised = summarised && SumUpListedSales(md, seller, seen);
+    if (!seen.summarised) {
+        seen.salesToAdd.clear();
+        ReadSourceItems(md, seller, seen);
+    }
     if (ReadsManyKeysAtOnce(md)) ReadProductsAndWholeItems(md, seen);
     progress.BeginWalk(md.Query2_TMP.RecordCount());
     while (!md.Query2_TMP.Eof()) {
         progress.Pass();
         CopySaleItems(md, seen);
-        CopyPendingInvoices(md, deliveryDate, seen);
+        CopyPendingInvoices(md, seller, deliveryDate, seen);
         md.Query2_TMP.Next();
     }
     progress.EndWalk();

@@ -22,12 +22,10 @@ void OpenSalesListToAppend(TMD& md, const std::string& seller) {
     md.Query2_TMP.Open();
 }
 
-void OpenItemList(TMD& md, const std::string& seller, ListedItems& listed) {
-    // Every item ever listed stays in this table until purged, and the run
-    // only asks whether one is there: the keys are all it reads of them.
-    md.Query1_TMP.SetStatement({"SELECT NumeroVenda,NumeroLanc FROM ListaItens" + seller});
-    listed.Load(md.Query1_TMP);
-    // New items go in through a result of the table's columns and no rows.
+void OpenItemList(TMD& md, const std::string& seller) {
+    // New items go in through a result of the table's columns and no rows:
+    // every item ever listed stays in this table until purged, and the item
+    // walk asks only what the earlier sales miss.
     md.Query3_TMP.SetStatement({"SELECT FIRST 0 * FROM ListaItens" + seller});
     md.Query3_TMP.Open();
 }
