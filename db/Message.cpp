@@ -1,7 +1,9 @@
 #include "db/Message.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -57,8 +59,13 @@ unsigned WireType(const InParam& p)
 {
     const Value& v = p.value;
     if (std::holds_alternative<std::monostate>(v)) return NullWireType(p.hint);
-    if (std::holds_alternative<std::int64_t>(v)) return SQL_INT64;
-    if (std::holds_alternative<double>(v)) return SQL_DOUBLE;
+    // A value travels in the fewest bytes that hold it exactly: a whole
+    // number that fits in 32 bits in four, a value for a single-precision
+    // column as the single the server would make of it.
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return *i >= INT32_MIN && *i <= INT32_MAX ? SQL_LONG : SQL_INT64;
+    if (const auto* d = std::get_if<double>(&v))
+        return p.hint == ColumnType::Float && std::isfinite(*d) && std::fabs(*d) <= FLT_MAX ? SQL_FLOAT : SQL_DOUBLE;
     if (std::holds_alternative<std::string>(v)) return SQL_VARYING;
     if (std::holds_alternative<base::DateTime>(v)) return DateTimeWireType(p.hint);
     return SQL_BOOLEAN;
@@ -70,6 +77,8 @@ unsigned FixedLength(unsigned type)
     case SQL_INT64:
     case SQL_DOUBLE:
     case SQL_TIMESTAMP: return 8;
+    case SQL_LONG:
+    case SQL_FLOAT:
     case SQL_TYPE_DATE:
     case SQL_TYPE_TIME: return 4;
     case SQL_BOOLEAN: return 1;
@@ -321,7 +330,9 @@ void InputMessage::Bind(const ClientLibrary& lib, const std::vector<InParam>& pa
         Put<ISC_SHORT>(b, nullOffsets_[i], isNull ? -1 : 0);
         if (isNull) continue;
         switch (types_[i]) {
+        case SQL_LONG: Put<ISC_LONG>(b, offset, static_cast<ISC_LONG>(std::get<std::int64_t>(value))); break;
         case SQL_INT64: Put<ISC_INT64>(b, offset, std::get<std::int64_t>(value)); break;
+        case SQL_FLOAT: Put<float>(b, offset, static_cast<float>(std::get<double>(value))); break;
         case SQL_DOUBLE: Put<double>(b, offset, std::get<double>(value)); break;
         case SQL_BOOLEAN: Put<unsigned char>(b, offset, std::get<bool>(value) ? 1 : 0); break;
         case SQL_TYPE_DATE: Put(b, offset, ToIscDate(std::get<base::DateTime>(value))); break;
