@@ -87,8 +87,10 @@ std::string RangedKeysText(const RangedSelect& select)
     std::string returns, into;
     for (const auto& [name, type] : select.columns) {
         returns += (returns.empty() ? "" : ", ") + name + " " + type;
-        into += (into.empty() ? ":" : ", :") + name;
+        if (select.into.empty()) into += (into.empty() ? ":" : ", :") + name;
     }
+    for (const std::string& name : select.into) into += (into.empty() ? ":" : ", :") + name;
+    const std::string each = select.each.empty() ? "SUSPEND;" : "BEGIN\n" + select.each + "\nEND";
     std::string body;
     for (std::size_t l = 0; l < ListedKeysLists; ++l) {
         const std::string list = "RANGELIST" + std::to_string(l);
@@ -97,14 +99,14 @@ std::string RangedKeysText(const RangedSelect& select)
                 ", FROMCHAR);\n" + "IF (SEP = 0 OR SEP > TOCHAR) THEN SEP = TOCHAR;\n" + "LO = SUBSTRING(" + list +
                 " FROM FROMCHAR FOR SEP - FROMCHAR);\n" + "IF (SEP = TOCHAR) THEN HI = LO; ELSE HI = SUBSTRING(" + list +
                 " FROM SEP + 1 FOR TOCHAR - SEP - 1);\n" + "FOR " + select.select + " INTO " + into +
-                " DO SUSPEND;\nFROMCHAR = TOCHAR + 1;\nEND\n";
+                " DO " + each + "\nFROMCHAR = TOCHAR + 1;\nEND\n";
     }
     std::string declarations;
     for (const auto& [name, type] : select.variables) declarations += "DECLARE " + name + " " + type + ";\n";
     return head + ")\nRETURNS (" + returns +
            ")\nAS\nDECLARE FROMCHAR INTEGER;\nDECLARE TOCHAR INTEGER;\nDECLARE SEP INTEGER;\n"
            "DECLARE LO BIGINT;\nDECLARE HI BIGINT;\n" +
-           declarations + "BEGIN\n" + select.prologue + "\n" + body + "END";
+           declarations + "BEGIN\n" + select.prologue + "\n" + body + select.epilogue + "\nEND";
 }
 
 std::string RangeEntry(long long low, long long high)

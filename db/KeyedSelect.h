@@ -58,6 +58,13 @@ struct RangedSelect {
     std::vector<std::pair<std::string, std::string>> parameters;  // extra: name, type
     std::vector<std::pair<std::string, std::string>> variables;   // the block's own: name, type
     std::string prologue;  // statements run once, before the first range
+    // Where each row of the SELECT goes, and what is done with it; by
+    // default into the returned columns, each row returned. With `each`
+    // a block may return fewer rows than its SELECT finds, the last of them
+    // from `epilogue`, run once after the last range.
+    std::vector<std::string> into = {};
+    std::string each = {};
+    std::string epilogue = {};
 };
 std::string RangedKeysText(const RangedSelect& select);
 // The entry of one range in a range list.

@@ -1,4 +1,5 @@
 #include <cctype>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -62,14 +63,29 @@ void CopyContactsRowByRow(TMD& md, const std::string& seller, RunProgress& progr
 // whole, and walked as the whole list would be, in its order.
 constexpr const char* ContactsNumber =
     "HASH(COALESCE(Contato, '') || ASCII_CHAR(1) || COALESCE(Observacoes, '') || ASCII_CHAR(1) || "
-    "COALESCE(FormaPagto, '')) AS CONTACTS";
+    "COALESCE(FormaPagto, ''))";
 
 // A sale's lines as one number, bit n for line n: exact for lines 0 to
-// 62, -1 when the sale has a line beyond them; NULL for a sale without one.
+// 62, -1 when the sale has a line beyond them, 0 for a sale without one.
 std::string ListedLinesOf(const std::string& seller) {
-    return "(SELECT IIF(COUNT(IIF(I.NumeroLanc BETWEEN 0 AND 62, NULL, 1)) > 0, -1, "
+    return "COALESCE((SELECT IIF(COUNT(IIF(I.NumeroLanc BETWEEN 0 AND 62, NULL, 1)) > 0, -1, "
            "SUM(DISTINCT IIF(I.NumeroLanc BETWEEN 0 AND 62, BIN_SHL(CAST(1 AS BIGINT), I.NumeroLanc), 0))) "
-           "FROM ListaItens" + seller + " I WHERE I.NumeroVenda = S.NumeroVenda AND I.NumeroLanc IS NOT NULL) AS LINES";
+           "FROM ListaItens" + seller + " I WHERE I.NumeroVenda = S.NumeroVenda AND I.NumeroLanc IS NOT NULL), 0)";
+}
+
+// The summed-up list, one row per row of the list in its order (rows of one
+// sale in the order of their place in the table). A customer's rows mostly
+// hold the texts of its row before, and a sale the lines of the sale
+// before: CONTACTS is left NULL where it is the customer's row before's, and
+// LINES where it is the row before's, so that most rows carry their sale and
+// customer alone.
+std::string SalesSummary(const std::string& seller) {
+    return "SELECT NumeroVenda, NumeroCli, "
+           "IIF(CONTACTS = LAG(CONTACTS) OVER (PARTITION BY NumeroCli ORDER BY NumeroVenda, ROWKEY), NULL, CONTACTS) "
+           "AS CONTACTS, IIF(LINES = LAG(LINES) OVER (ORDER BY NumeroVenda, ROWKEY), NULL, LINES) AS LINES FROM "
+           "(SELECT S.NumeroVenda, S.NumeroCli, S.RDB$DB_KEY AS ROWKEY, " + std::string(ContactsNumber) +
+           " AS CONTACTS, " + ListedLinesOf(seller) + " AS LINES FROM ListaLancamentos" + seller + " S) "
+           "order by NumeroVenda, ROWKEY";
 }
 
 // The texts a customer's rows with one number hold, and whether they are
@@ -87,7 +103,7 @@ std::string ContactGroups(const std::string& seller) {
     for (char ch : "LISTALANCAMENTOS" + seller) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return "SELECT NumeroCli, CONTACTS, MIN(Contato) AS Contato, MIN(Observacoes) AS Observacoes, "
            "MIN(FormaPagto) AS FormaPagto, IIF(" + same + ", 1, 0) AS SAME FROM "
-           "(SELECT NumeroCli, Contato, Observacoes, FormaPagto, " + ContactsNumber + " FROM ListaLancamentos" + seller +
+           "(SELECT NumeroCli, Contato, Observacoes, FormaPagto, " + ContactsNumber + " AS CONTACTS FROM ListaLancamentos" + seller +
            ") CROSS JOIN (SELECT COUNT(*) AS OTHERS FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
            "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = '" + upper + "' AND "
            "RF.RDB$FIELD_NAME IN ('CONTATO', 'OBSERVACOES', 'FORMAPAGTO') AND "
@@ -97,9 +113,7 @@ std::string ContactGroups(const std::string& seller) {
 
 bool OpenSalesSummary(TMD& md, const std::string& seller) {
     db::Query& list = md.Query2_TMP;
-    list.SetStatement({"SELECT S.NumeroVenda, S.NumeroCli, " + std::string(ContactsNumber) + ", " + ListedLinesOf(seller),
-                       "FROM ListaLancamentos" + seller + " S",
-                       "order by S.numerovenda"});
+    list.SetStatement({SalesSummary(seller)});
     db::Query& groups = md.Query1_TMP;
     groups.SetStatement({ContactGroups(seller)});
     try {
@@ -151,11 +165,17 @@ RowsToRead RowsThatMayChange(TMD& md) {
     }
     RowsToRead rows;
     bool inRange = false;
+    // The number of each customer's row before, a NULL customer apart.
+    std::map<std::pair<bool, std::int32_t>, std::int64_t> contactsBefore;
     for (list.First(); !list.Eof(); list.Next()) {
+        const db::Field& customerField = list.FieldByName("NumeroCli");
+        const std::int32_t customerNumber = customerField.AsInteger();
+        const db::Field& contactsField = list.FieldByName("CONTACTS");
+        std::int64_t& contacts = contactsBefore[{customerField.IsNull(), customerNumber}];
+        if (!contactsField.IsNull()) contacts = contactsField.AsLargeInt();
         bool changes = true;  // a row no group sums up is read whole
-        if (const auto customer = mayChange.find(list.FieldByName("NumeroCli").AsInteger()); customer != mayChange.end())
-            if (const auto found = customer->second.find(list.FieldByName("CONTACTS").AsLargeInt());
-                found != customer->second.end())
+        if (const auto customer = mayChange.find(customerNumber); customer != mayChange.end())
+            if (const auto found = customer->second.find(contacts); found != customer->second.end())
                 changes = found->second;
         rows.mayChange.push_back(changes);
         if (!changes) {

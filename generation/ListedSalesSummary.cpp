@@ -28,6 +28,10 @@ namespace {
 // Only items whose codes lie between those of the hiding rows are looked
 // up at all; the others count as shown, which is always safe.
 // A NULL line reads as line 0, as the walk reads it.
+//
+// Most sales' shown lines are those of the sale before (lines 1 to n), so
+// the block returns runs: sales FIRSTSALE to LASTSALE, each a sale with
+// shown items, whose lines are all LINES.
 const db::RangedSelect ShownLines{
     "SELECT numerovenda, IIF(COUNT(IIF(LINE < 0 OR LINE > 62, 1, NULL)) > 0, -1, "
     "SUM(DISTINCT IIF(LINE BETWEEN 0 AND 62, BIN_SHL(CAST(1 AS BIGINT), LINE), NULL))) FROM "
@@ -36,15 +40,26 @@ const db::RangedSelect ShownLines{
     "(SELECT MIN(IIF(s.ExibirNoApp = 'S', 0, 1)) FROM CadProdutosSomaEnt s "
     "WHERE s.CodGrupo = i.CodGrupo AND s.CodProduto = i.CodProduto) = 1, NULL, COALESCE(i.numerolanc, 0)) AS LINE "
     "FROM vendasitens i WHERE i.numerovenda BETWEEN :LO AND :HI) "
-    "GROUP BY numerovenda HAVING COUNT(LINE) > 0",
-    {{"SALE", "TYPE OF COLUMN vendasitens.numerovenda"}, {"LINES", "BIGINT"}},
+    "GROUP BY numerovenda HAVING COUNT(LINE) > 0 ORDER BY numerovenda",
+    {{"FIRSTSALE", "TYPE OF COLUMN vendasitens.numerovenda"},
+     {"LASTSALE", "TYPE OF COLUMN vendasitens.numerovenda"},
+     {"LINES", "BIGINT"}},
     {},
     {{"LOWGROUP", "TYPE OF COLUMN CadProdutosSomaEnt.CodGrupo"},
      {"HIGHGROUP", "TYPE OF COLUMN CadProdutosSomaEnt.CodGrupo"},
      {"LOWPRODUCT", "TYPE OF COLUMN CadProdutosSomaEnt.CodProduto"},
-     {"HIGHPRODUCT", "TYPE OF COLUMN CadProdutosSomaEnt.CodProduto"}},
+     {"HIGHPRODUCT", "TYPE OF COLUMN CadProdutosSomaEnt.CodProduto"},
+     {"SALE", "TYPE OF COLUMN vendasitens.numerovenda"},
+     {"SALELINES", "BIGINT"}},
     "SELECT MIN(CodGrupo), MAX(CodGrupo), MIN(CodProduto), MAX(CodProduto) FROM CadProdutosSomaEnt "
-    "WHERE ExibirNoApp IS DISTINCT FROM 'S' INTO :LOWGROUP, :HIGHGROUP, :LOWPRODUCT, :HIGHPRODUCT;"};
+    "WHERE ExibirNoApp IS DISTINCT FROM 'S' INTO :LOWGROUP, :HIGHGROUP, :LOWPRODUCT, :HIGHPRODUCT;",
+    {"SALE", "SALELINES"},
+    "IF (FIRSTSALE IS NOT NULL AND SALE = LASTSALE + 1 AND SALELINES = LINES) THEN LASTSALE = SALE;\n"
+    "ELSE BEGIN\n"
+    "IF (FIRSTSALE IS NOT NULL) THEN SUSPEND;\n"
+    "FIRSTSALE = SALE; LASTSALE = SALE; LINES = SALELINES;\n"
+    "END",
+    "IF (FIRSTSALE IS NOT NULL) THEN SUSPEND;"};
 
 void AddLines(ListedItems& listed, std::int32_t sale, std::int64_t lines) {
     for (int line = 0; line <= 62; ++line)
@@ -59,10 +74,12 @@ bool SumUpListedSales(TMD& md, const std::string& seller, ItemsAndInvoicesSeen& 
     // ListaItens is joined to.
     db::Query& list = md.Query2_TMP;
     std::unordered_map<std::int32_t, std::int64_t> listedLines;
+    std::int64_t linesBefore = 0;  // a NULL LINES repeats the row before's
     for (list.First(); !list.Eof(); list.Next()) {
         const db::Field& number = list.FieldByName("NumeroVenda");
         const std::int32_t sale = number.AsInteger();
-        const std::int64_t lines = number.IsNull() ? -1 : list.FieldByName("LINES").AsLargeInt();
+        if (const db::Field& rowLines = list.FieldByName("LINES"); !rowLines.IsNull()) linesBefore = rowLines.AsLargeInt();
+        const std::int64_t lines = number.IsNull() ? -1 : linesBefore;
         auto [at, added] = listedLines.try_emplace(sale, lines);
         if (!added && lines == -1) at->second = -1;
         seen.listCustomers.insert(list.FieldByName("NumeroCli").AsInteger());
@@ -76,7 +93,12 @@ bool SumUpListedSales(TMD& md, const std::string& seller, ItemsAndInvoicesSeen& 
     std::unordered_map<std::int32_t, std::int64_t> shownLines;
     db::Query& source = md.Query1;
     if (!ReadRanges(source, ShownLines, sales, [](db::Query&, int) {},
-                    [&] { shownLines[source.FieldByName("SALE").AsInteger()] = source.FieldByName("LINES").AsLargeInt(); }))
+                    [&] {
+                        const std::int64_t lines = source.FieldByName("LINES").AsLargeInt();
+                        const std::int64_t last = source.FieldByName("LASTSALE").AsLargeInt();
+                        for (std::int64_t sale = source.FieldByName("FIRSTSALE").AsLargeInt(); sale <= last; ++sale)
+                            shownLines[static_cast<std::int32_t>(sale)] = lines;
+                    }))
         return false;
 
     std::vector<std::int64_t> linesUnknown;
