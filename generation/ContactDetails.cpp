@@ -1,5 +1,7 @@
 #include <cctype>
+#include <charconv>
 #include <map>
+#include <string_view>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -73,19 +75,92 @@ std::string ListedLinesOf(const std::string& seller) {
            "FROM ListaItens" + seller + " I WHERE I.NumeroVenda = S.NumeroVenda AND I.NumeroLanc IS NOT NULL), 0)";
 }
 
-// The summed-up list, one row per row of the list in its order (rows of one
-// sale in the order of their place in the table). A customer's rows mostly
-// hold the texts of its row before, and a sale the lines of the sale
-// before: CONTACTS is left NULL where it is the customer's row before's, and
-// LINES where it is the row before's, so that most rows carry their sale and
-// customer alone.
+// The summed-up list, one entry per row of the list in its order (rows of
+// one sale in the order of their place in the table). A customer's rows
+// mostly hold the texts of its row before, and a sale the lines of the sale
+// before: the contacts' number is left out where it is the customer's row
+// before's, and the lines where they are the row before's. The entries go
+// many to a returned row, "sale,customer,contacts,lines;" with a NULL or a
+// number left out empty: a row a round trip fetches carries hundreds of
+// them, where a row each would take a round trip per thousand.
+constexpr std::size_t PartRoom = 8000;
+
 std::string SalesSummary(const std::string& seller) {
-    return "SELECT NumeroVenda, NumeroCli, "
-           "IIF(CONTACTS = LAG(CONTACTS) OVER (PARTITION BY NumeroCli ORDER BY NumeroVenda, ROWKEY), NULL, CONTACTS) "
-           "AS CONTACTS, IIF(LINES = LAG(LINES) OVER (ORDER BY NumeroVenda, ROWKEY), NULL, LINES) AS LINES FROM "
-           "(SELECT S.NumeroVenda, S.NumeroCli, S.RDB$DB_KEY AS ROWKEY, " + std::string(ContactsNumber) +
-           " AS CONTACTS, " + ListedLinesOf(seller) + " AS LINES FROM ListaLancamentos" + seller + " S) "
-           "order by NumeroVenda, ROWKEY";
+    const std::string table = "ListaLancamentos" + seller;
+    const std::string select =
+        "SELECT NumeroVenda, NumeroCli, "
+        "IIF(CONTACTS = LAG(CONTACTS) OVER (PARTITION BY NumeroCli ORDER BY NumeroVenda, ROWKEY), NULL, CONTACTS), "
+        "IIF(LINES = LAG(LINES) OVER (ORDER BY NumeroVenda, ROWKEY), NULL, LINES) FROM "
+        "(SELECT S.NumeroVenda, S.NumeroCli, S.RDB$DB_KEY AS ROWKEY, " + std::string(ContactsNumber) +
+        " AS CONTACTS, " + ListedLinesOf(seller) + " AS LINES FROM " + table + " S) "
+        "ORDER BY NumeroVenda, ROWKEY";
+    const std::string room = std::to_string(PartRoom);
+    return "EXECUTE BLOCK RETURNS (PART VARCHAR(" + room + "))\nAS\n"
+           "DECLARE SALE TYPE OF COLUMN " + table + ".NumeroVenda;\n"
+           "DECLARE CUSTOMER TYPE OF COLUMN " + table + ".NumeroCli;\n"
+           "DECLARE CONTACTS BIGINT;\nDECLARE LINES BIGINT;\nDECLARE ENTRY VARCHAR(100);\n"
+           "BEGIN\nPART = '';\n"
+           "FOR " + select + " INTO :SALE, :CUSTOMER, :CONTACTS, :LINES DO\nBEGIN\n"
+           "ENTRY = COALESCE(CAST(SALE AS VARCHAR(24)), '') || ',' || COALESCE(CAST(CUSTOMER AS VARCHAR(24)), '') || ',' || "
+           "COALESCE(CAST(CONTACTS AS VARCHAR(24)), '') || ',' || COALESCE(CAST(LINES AS VARCHAR(24)), '') || ';';\n"
+           "IF (CHAR_LENGTH(PART) + CHAR_LENGTH(ENTRY) > " + room + ") THEN BEGIN SUSPEND; PART = ''; END\n"
+           "PART = PART || ENTRY;\nEND\n"
+           "IF (CHAR_LENGTH(PART) > 0) THEN SUSPEND;\nEND";
+}
+
+// One row of the list as the summary gives it, its numbers left out
+// filled in from the rows before.
+struct SummedRow {
+    ListedRow row;
+    bool customerIsNull = false;
+    std::int64_t contacts = 0;
+};
+
+// A whole number of an entry, or nothing (an empty field); false when the
+// field is no whole number.
+bool NumberField(std::string_view field, bool& isNull, std::int64_t& value) {
+    isNull = field.empty();
+    if (isNull) return true;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    return error == std::errc() && end == field.data() + field.size();
+}
+
+// The rows of the summary on Query2_TMP, in the list's order; false when an
+// entry cannot be read (the list is then read whole).
+bool ReadSummedRows(db::Query& summary, std::vector<SummedRow>& rows) {
+    std::map<std::pair<bool, std::int64_t>, std::int64_t> contactsBefore;  // by customer, a NULL one apart
+    std::int64_t linesBefore = 0;
+    for (summary.First(); !summary.Eof(); summary.Next()) {
+        const std::string part = summary.FieldByName("PART").AsString();
+        std::string_view rest = part;
+        while (!rest.empty()) {
+            const std::size_t end = rest.find(';');
+            if (end == std::string_view::npos) return false;
+            std::string_view entry = rest.substr(0, end);
+            rest.remove_prefix(end + 1);
+            bool isNull[4];
+            std::int64_t value[4] = {0, 0, 0, 0};
+            for (int f = 0; f < 4; ++f) {
+                const std::size_t comma = f < 3 ? entry.find(',') : entry.size();
+                if (comma == std::string_view::npos || !NumberField(entry.substr(0, comma), isNull[f], value[f]))
+                    return false;
+                entry.remove_prefix(f < 3 ? comma + 1 : entry.size());
+            }
+            SummedRow row;
+            row.row.saleIsNull = isNull[0];
+            row.row.sale = static_cast<std::int32_t>(value[0]);
+            row.customerIsNull = isNull[1];
+            row.row.customer = static_cast<std::int32_t>(value[1]);
+            std::int64_t& contacts = contactsBefore[{isNull[1], value[1]}];
+            if (!isNull[2]) contacts = value[2];
+            row.contacts = contacts;
+            if (!isNull[3]) linesBefore = value[3];
+            row.row.lines = linesBefore;
+            rows.push_back(row);
+        }
+    }
+    summary.First();
+    return true;
 }
 
 // The texts a customer's rows with one number hold, and whether they are
@@ -111,7 +186,7 @@ std::string ContactGroups(const std::string& seller) {
            "GROUP BY NumeroCli, CONTACTS, C.OTHERS";
 }
 
-bool OpenSalesSummary(TMD& md, const std::string& seller) {
+bool OpenSalesSummary(TMD& md, const std::string& seller, std::vector<SummedRow>& rows) {
     db::Query& list = md.Query2_TMP;
     list.SetStatement({SalesSummary(seller)});
     db::Query& groups = md.Query1_TMP;
@@ -126,7 +201,11 @@ bool OpenSalesSummary(TMD& md, const std::string& seller) {
         groups.Close();
         return false;
     }
-    return true;
+    if (ReadSummedRows(list, rows)) return true;
+    rows.clear();
+    list.Close();
+    groups.Close();
+    return false;
 }
 
 // Whether a row of the group, of customer, might change: its texts as read
@@ -152,8 +231,7 @@ struct RowsToRead {
     bool readable = true;
 };
 
-RowsToRead RowsThatMayChange(TMD& md) {
-    db::Query& list = md.Query2_TMP;
+RowsToRead RowsThatMayChange(TMD& md, const std::vector<SummedRow>& summed) {
     db::Query& groups = md.Query1_TMP;
     // By customer (a NULL one as 0, as the walk reads it) and number.
     std::unordered_map<std::int64_t, std::unordered_map<std::int64_t, bool>> mayChange;
@@ -163,39 +241,29 @@ RowsToRead RowsThatMayChange(TMD& md) {
         // A NULL customer and customer 0 are two groups of one number.
         changes = changes || GroupMayChange(md, groups, customer);
     }
+    groups.Close();
     RowsToRead rows;
     bool inRange = false;
-    // The number of each customer's row before, a NULL customer apart.
-    std::map<std::pair<bool, std::int32_t>, std::int64_t> contactsBefore;
-    for (list.First(); !list.Eof(); list.Next()) {
-        const db::Field& customerField = list.FieldByName("NumeroCli");
-        const std::int32_t customerNumber = customerField.AsInteger();
-        const db::Field& contactsField = list.FieldByName("CONTACTS");
-        std::int64_t& contacts = contactsBefore[{customerField.IsNull(), customerNumber}];
-        if (!contactsField.IsNull()) contacts = contactsField.AsLargeInt();
+    for (const SummedRow& row : summed) {
         bool changes = true;  // a row no group sums up is read whole
-        if (const auto customer = mayChange.find(customerNumber); customer != mayChange.end())
-            if (const auto found = customer->second.find(contacts); found != customer->second.end())
+        if (const auto customer = mayChange.find(row.row.customer); customer != mayChange.end())
+            if (const auto found = customer->second.find(row.contacts); found != customer->second.end())
                 changes = found->second;
         rows.mayChange.push_back(changes);
         if (!changes) {
             inRange = false;
             continue;
         }
-        const db::Field& sale = list.FieldByName("NumeroVenda");
-        if (sale.IsNull()) {
+        if (row.row.saleIsNull) {
             rows.readable = false;
             continue;
         }
-        const std::int64_t number = sale.AsInteger();
         if (inRange)
-            rows.ranges.back().second = number;
+            rows.ranges.back().second = row.row.sale;
         else
-            rows.ranges.emplace_back(number, number);
+            rows.ranges.emplace_back(row.row.sale, row.row.sale);
         inRange = true;
     }
-    list.First();
-    groups.Close();
     return rows;
 }
 
@@ -225,16 +293,16 @@ void OpenRowsToChange(TMD& md, const std::string& seller, const RowsToRead& rows
     whole.Open();
 }
 
-void CopyContactsOfGroups(TMD& md, const std::string& seller, const RowsToRead& rows, RunProgress& progress) {
-    db::Query& list = md.Query2_TMP;
+void CopyContactsOfGroups(TMD& md, const std::string& seller, const std::vector<SummedRow>& summed,
+                          const RowsToRead& rows, RunProgress& progress) {
     db::Query& whole = md.Query1_TMP;
     std::size_t nextRange = 0;
     bool open = false;
-    progress.BeginWalk(list.RecordCount());
-    for (std::size_t row = 0; !list.Eof(); ++row) {
+    progress.BeginWalk(static_cast<int>(summed.size()));
+    for (std::size_t row = 0; row < summed.size(); ++row) {
         progress.Pass();
         if (rows.mayChange[row]) {
-            const std::int64_t sale = list.FieldByName("NumeroVenda").AsInteger();
+            const std::int64_t sale = summed[row].row.sale;
             // The whole rows up to this one's sale, in the list's order:
             // those of its range before it and its own.
             for (;;) {
@@ -249,26 +317,37 @@ void CopyContactsOfGroups(TMD& md, const std::string& seller, const RowsToRead& 
                 whole.Next();
             }
         }
-        list.Next();
     }
     progress.EndWalk();
     whole.Close();
+    db::Query& list = md.Query2_TMP;
+    while (!list.Eof()) list.Next();
 }
 
 }  // namespace
 
-bool CopyContactDetails(TMD& md, const std::string& seller, RunProgress& progress) {
+void CopyContactDetails(TMD& md, const std::string& seller, RunProgress& progress, SalesList& list) {
+    list = SalesList{};
     // Embedded, reading the list costs no round trip: it is read whole.
-    const bool summarised = ReadsManyKeysAtOnce(md) && OpenSalesSummary(md, seller);
-    RowsToRead rows;
-    if (summarised) rows = RowsThatMayChange(md);
-    if (summarised && rows.readable) {
-        CopyContactsOfGroups(md, seller, rows, progress);
-    } else {
-        CopyContactsRowByRow(md, seller, progress);
+    std::vector<SummedRow> summed;
+    if (ReadsManyKeysAtOnce(md) && OpenSalesSummary(md, seller, summed)) {
+        const RowsToRead rows = RowsThatMayChange(md, summed);
+        if (rows.readable) {
+            CopyContactsOfGroups(md, seller, summed, rows, progress);
+            md.Query1.Close();
+            list.summarised = true;
+            for (const SummedRow& row : summed) list.rows.push_back(row.row);
+            return;
+        }
     }
+    CopyContactsRowByRow(md, seller, progress);
     md.Query1.Close();
-    return summarised && rows.readable;
+    // The walks after this one take the rows as this walk read them.
+    db::Query& whole = md.Query2_TMP;
+    for (whole.First(); !whole.Eof(); whole.Next()) {
+        const db::Field& sale = whole.FieldByName("NumeroVenda");
+        list.rows.push_back({sale.AsInteger(), whole.FieldByName("NumeroCli").AsInteger(), sale.IsNull(), -1});
+    }
 }
 
 }  // namespace generation

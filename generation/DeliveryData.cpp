@@ -181,27 +181,25 @@ std::unordered_map<std::int32_t, int> LoanRowsHeld(db::Table& equipment) {
 
 }  // namespace
 
-void CopyDeliveryData(TMD& md, const std::string& seller, RunProgress& progress) {
-    db::Query& list = md.Query2_TMP;
-    list.First();
+void CopyDeliveryData(TMD& md, const std::string& seller, const SalesList& list, RunProgress& progress) {
+    md.Query2_TMP.First();
     md.Table2_TMP.SetTableName("CadClientesEnt" + seller);
     md.Table3_TMP.SetTableName("CadClientesComod" + seller);
     md.Table2_TMP.Open();
     md.Table3_TMP.Open();
-    progress.BeginWalk(list.RecordCount());
+    progress.BeginWalk(static_cast<int>(list.rows.size()));
 
     DeliverySource source;
-    for (; !list.Eof(); list.Next()) source.customers.insert(list.FieldByName("NumeroCli").AsInteger());
-    list.First();
+    for (const ListedRow& row : list.rows) source.customers.insert(row.customer);
     if (!source.customers.empty()) ReadAddresses(md, source);
     const std::unordered_map<std::int32_t, int> loanRowsHeld = LoanRowsHeld(md.Table3_TMP);
 
     // A customer's rows hold the same values after each of its sales rows, so
     // only its first sales row writes them; the later ones would change nothing.
     std::unordered_set<std::int32_t> written;
-    while (!list.Eof()) {
+    for (const ListedRow& row : list.rows) {
         progress.Pass();
-        const std::int32_t customer = list.FieldByName("NumeroCli").AsInteger();
+        const std::int32_t customer = row.customer;
         if (source.addresses.count(customer) > 0 && written.insert(customer).second) {
             WriteDeliveryAddress(md, source, customer);
             if (!source.loansRead) ReadLoans(md, source);
@@ -210,8 +208,8 @@ void CopyDeliveryData(TMD& md, const std::string& seller, RunProgress& progress)
                 WriteLoans(md.Table3_TMP, loans->second, held == loanRowsHeld.end() ? 0 : held->second);
             }
         }
-        list.Next();
     }
+    while (!md.Query2_TMP.Eof()) md.Query2_TMP.Next();
     progress.EndWalk();
 }
 

@@ -26,16 +26,17 @@ void GerarLista() {
     // lookup table stops the run with those rows still in place.
     OpenContactLookup(md);
     DeleteUndatedSales(md, seller);
-    const bool summarised = CopyContactDetails(md, seller, progress);
+    SalesList list;
+    CopyContactDetails(md, seller, progress, list);
     working.Commit();
-    CopyItemsAndInvoices(md, seller, DeliveryDate(), summarised, progress);
+    CopyItemsAndInvoices(md, seller, DeliveryDate(), list, progress);
     working.Commit();
 
     // The last phase closes everything whatever happens, and then lets its
     // failure through: a run that wrote no delivery data must not be taken
     // for a finished one.
     try {
-        CopyDeliveryData(md, seller, progress);
+        CopyDeliveryData(md, seller, list, progress);
     } catch (...) {
         CloseGenerationDatasets(md);
         throw;

@@ -68,23 +68,17 @@ void AddLines(ListedItems& listed, std::int32_t sale, std::int64_t lines) {
 
 }  // namespace
 
-bool SumUpListedSales(TMD& md, const std::string& seller, ItemsAndInvoicesSeen& seen) {
+bool SumUpListedSales(TMD& md, const std::string& seller, const SalesList& list, ItemsAndInvoicesSeen& seen) {
     // The lines ListaItens holds, per sale of the list; -1 where unknown:
     // a sales row without a sale number walks as sale 0, which no row of
     // ListaItens is joined to.
-    db::Query& list = md.Query2_TMP;
     std::unordered_map<std::int32_t, std::int64_t> listedLines;
-    std::int64_t linesBefore = 0;  // a NULL LINES repeats the row before's
-    for (list.First(); !list.Eof(); list.Next()) {
-        const db::Field& number = list.FieldByName("NumeroVenda");
-        const std::int32_t sale = number.AsInteger();
-        if (const db::Field& rowLines = list.FieldByName("LINES"); !rowLines.IsNull()) linesBefore = rowLines.AsLargeInt();
-        const std::int64_t lines = number.IsNull() ? -1 : linesBefore;
-        auto [at, added] = listedLines.try_emplace(sale, lines);
+    for (const ListedRow& row : list.rows) {
+        const std::int64_t lines = row.saleIsNull ? -1 : row.lines;
+        auto [at, added] = listedLines.try_emplace(row.sale, lines);
         if (!added && lines == -1) at->second = -1;
-        seen.listCustomers.insert(list.FieldByName("NumeroCli").AsInteger());
+        seen.listCustomers.insert(row.customer);
     }
-    list.First();
     if (listedLines.empty()) return true;
     std::vector<std::int64_t> sales;
     for (const auto& [sale, lines] : listedLines) sales.push_back(sale);

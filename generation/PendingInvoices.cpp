@@ -186,8 +186,7 @@ void OpenPendingList(TMD& md, const std::string& seller, ItemsAndInvoicesSeen& s
 }
 
 void CopyPendingInvoices(TMD& md, const std::string& seller, const base::DateTime& deliveryDate,
-                         ItemsAndInvoicesSeen& seen) {
-    const std::int32_t customer = md.Query2_TMP.FieldByName("NumeroCli").AsInteger();
+                         ItemsAndInvoicesSeen& seen, std::int32_t customer) {
     if (!seen.customersWalked.insert(customer).second) return;
     if (!seen.invoicesRead) {
         ReadUnpaidInvoices(md, seller, deliveryDate, seen);

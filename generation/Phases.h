@@ -33,17 +33,30 @@ void OpenItemList(TMD& md, const std::string& seller);
 void SelectSales(TMD& md, const std::string& seller, const base::DateTime& deliveryDate, RunProgress& progress);
 void DeleteUndatedSales(TMD& md, const std::string& seller);
 
+// The seller's sales list as the walks after the contact walk take it:
+// each row's sale and customer in the list's order, a NULL read as 0 as a
+// walk reads it. The same list whether it was read whole or summed up.
+struct ListedRow {
+    std::int32_t sale = 0;
+    std::int32_t customer = 0;
+    bool saleIsNull = false;
+    // Summed up only: the lines ListaItens holds of the sale, bit n for
+    // line n (lines 0 to 62), -1 where not known.
+    std::int64_t lines = -1;
+};
+struct SalesList {
+    std::vector<ListedRow> rows;
+    bool summarised = false;
+};
+
 // Customer contact details. Leaves the sales list on Query2_TMP, at its
-// end; true when it holds the list summed up (each row's NumeroVenda,
-// NumeroCli, a number for its contact texts and, as LINES, the lines
-// ListaItens holds of the sale: see ListedLinesOf) rather than its whole
-// rows.
+// end, whole or summed up, and in list as the later walks take it.
 void OpenContactLookup(TMD& md);
-bool CopyContactDetails(TMD& md, const std::string& seller, RunProgress& progress);
+void CopyContactDetails(TMD& md, const std::string& seller, RunProgress& progress, SalesList& list);
 
 // Sale items and pending invoices, one sales row at a time.
 void CopyItemsAndInvoices(TMD& md, const std::string& seller, const base::DateTime& deliveryDate,
-                          bool summarised, RunProgress& progress);
+                          const SalesList& list, RunProgress& progress);
 
 // What the walk over items and invoices has read already. The sales list
 // names each customer and product many times over, and a run reads its
@@ -109,25 +122,25 @@ struct ItemsAndInvoicesSeen {
 };
 // What the walk needs of the listed sales when the sales list is not summed
 // up: every listed key of ListaItens, and every item of every listed sale.
-void ReadSourceItems(TMD& md, const std::string& seller, ItemsAndInvoicesSeen& seen);
+void ReadSourceItems(TMD& md, const std::string& seller, const SalesList& list, ItemsAndInvoicesSeen& seen);
 // With the list summed up: which listed sales have an item to add, and the
 // lines ListaItens holds of those. False when a read was given up (not a
 // fault): the walk then reads as without it.
-bool SumUpListedSales(TMD& md, const std::string& seller, ItemsAndInvoicesSeen& seen);
+bool SumUpListedSales(TMD& md, const std::string& seller, const SalesList& list, ItemsAndInvoicesSeen& seen);
 // The settings of every product met and not read yet, in one read; left
 // unread where the read was given up.
 void ReadProductSettings(TMD& md, ItemsAndInvoicesSeen& seen);
 std::int32_t ProductNumber(ItemsAndInvoicesSeen& seen, const std::string& group, const std::string& product);
 // Through a server: every product's settings, then the whole items of the
 // sales with an item to add, each read at once.
-void ReadProductsAndWholeItems(TMD& md, ItemsAndInvoicesSeen& seen);
-void CopySaleItems(TMD& md, ItemsAndInvoicesSeen& seen);
+void ReadProductsAndWholeItems(TMD& md, const SalesList& list, ItemsAndInvoicesSeen& seen);
+void CopySaleItems(TMD& md, ItemsAndInvoicesSeen& seen, std::int32_t sale);
 void OpenPendingList(TMD& md, const std::string& seller, ItemsAndInvoicesSeen& seen);
 void CopyPendingInvoices(TMD& md, const std::string& seller, const base::DateTime& deliveryDate,
-                         ItemsAndInvoicesSeen& seen);
+                         ItemsAndInvoicesSeen& seen, std::int32_t customer);
 
 // Delivery customer data, the last phase.
-void CopyDeliveryData(TMD& md, const std::string& seller, RunProgress& progress);
+void CopyDeliveryData(TMD& md, const std::string& seller, const SalesList& list, RunProgress& progress);
 
 // The closing that ends every run, whether the last phase succeeded or not.
 void CloseGenerationDatasets(TMD& md);

@@ -90,19 +90,16 @@ bool SaleHasItemToAdd(TMD& md, ItemsAndInvoicesSeen& seen, std::int32_t sale) {
 // into Query1. Only once every product's settings are known: asking a
 // product's settings now, ahead of the walk, would move a failure of that
 // read to before the rows the walk writes first.
-void ReadWholeItems(TMD& md, ItemsAndInvoicesSeen& seen) {
+void ReadWholeItems(TMD& md, const SalesList& list, ItemsAndInvoicesSeen& seen) {
     for (signed char visible : seen.productVisible)
         if (visible < 0) return;
-    db::Query& list = md.Query2_TMP;
     std::vector<std::int64_t> sales;
-    for (list.First(); !list.Eof(); list.Next()) {
-        const std::int32_t sale = list.FieldByName("NumeroVenda").AsInteger();
-        if (seen.wholeItemsPlace.count(sale) == 0 && SaleHasItemToAdd(md, seen, sale)) {
-            seen.wholeItemsPlace.emplace(sale, static_cast<std::int64_t>(sales.size()));
-            sales.push_back(sale);
+    for (const ListedRow& row : list.rows) {
+        if (seen.wholeItemsPlace.count(row.sale) == 0 && SaleHasItemToAdd(md, seen, row.sale)) {
+            seen.wholeItemsPlace.emplace(row.sale, static_cast<std::int64_t>(sales.size()));
+            sales.push_back(row.sale);
         }
     }
-    list.First();
     if (sales.empty()) return;
     const db::KeyedSelect select{"vendasitens",
                                  {"NumeroVenda", "NumeroLanc", "Emissao", "CodGrupo", "CodProduto", "Descricao",
@@ -156,9 +153,9 @@ void ReadProductSettings(TMD& md, ItemsAndInvoicesSeen& seen) {
     for (std::size_t k = 0; k < unread.size(); ++k) seen.productVisible[static_cast<std::size_t>(unread[k])] = visible[k];
 }
 
-void ReadProductsAndWholeItems(TMD& md, ItemsAndInvoicesSeen& seen) {
+void ReadProductsAndWholeItems(TMD& md, const SalesList& list, ItemsAndInvoicesSeen& seen) {
     ReadProductSettings(md, seen);
-    ReadWholeItems(md, seen);
+    ReadWholeItems(md, list, seen);
     if (!seen.summarised || !seen.wholeItemsHeld) return;
     // Summed up, the products are first met in the items just read: their
     // settings too in one read, before the walk asks them one by one.
@@ -168,25 +165,22 @@ void ReadProductsAndWholeItems(TMD& md, ItemsAndInvoicesSeen& seen) {
     ReadProductSettings(md, seen);
 }
 
-void ReadSourceItems(TMD& md, const std::string& seller, ItemsAndInvoicesSeen& seen) {
+void ReadSourceItems(TMD& md, const std::string& seller, const SalesList& list, ItemsAndInvoicesSeen& seen) {
     // Every item ever listed stays in ListaItens until purged, and the walk
     // only asks whether one is there: the keys are all it reads of them.
     md.Query1_TMP.SetStatement({"SELECT NumeroVenda,NumeroLanc FROM ListaItens" + seller});
     seen.listed.Load(md.Query1_TMP);
     // The listed sales, by number; a sales row reads its number as a whole
     // number, as the items of a sale are asked for.
-    db::Query& list = md.Query2_TMP;
     std::unordered_set<std::int32_t> listedSales;
     std::int32_t low = std::numeric_limits<std::int32_t>::max();
     std::int32_t high = std::numeric_limits<std::int32_t>::min();
-    for (list.First(); !list.Eof(); list.Next()) {
-        const std::int32_t sale = list.FieldByName("NumeroVenda").AsInteger();
-        listedSales.insert(sale);
-        seen.listCustomers.insert(list.FieldByName("NumeroCli").AsInteger());
-        low = std::min(low, sale);
-        high = std::max(high, sale);
+    for (const ListedRow& row : list.rows) {
+        listedSales.insert(row.sale);
+        seen.listCustomers.insert(row.customer);
+        low = std::min(low, row.sale);
+        high = std::max(high, row.sale);
     }
-    list.First();
     if (listedSales.empty()) return;
 
     // One read of the items of every listed sale, in place of one per sale:
@@ -223,8 +217,7 @@ void ReadSourceItems(TMD& md, const std::string& seller, ItemsAndInvoicesSeen& s
     }
 }
 
-void CopySaleItems(TMD& md, ItemsAndInvoicesSeen& seen) {
-    const std::int32_t sale = md.Query2_TMP.FieldByName("NumeroVenda").AsInteger();
+void CopySaleItems(TMD& md, ItemsAndInvoicesSeen& seen, std::int32_t sale) {
     // Most listed sales are of earlier dates with every item listed long
     // ago: only a sale with something to add is read again.
     if (!SaleHasItemToAdd(md, seen, sale)) return;
@@ -246,26 +239,26 @@ void CopySaleItems(TMD& md, ItemsAndInvoicesSeen& seen) {
 }
 
 void CopyItemsAndInvoices(TMD& md, const std::string& seller, const base::DateTime& deliveryDate,
-                          bool summarised, RunProgress& progress) {
+                          const SalesList& list, RunProgress& progress) {
     // The sales list as the contact walk left it: that walk only edits rows
     // in place, each edit held as posted, so a new read would bring the same
     // rows in the same order.
     md.Query2_TMP.First();
     ItemsAndInvoicesSeen seen;
     OpenPendingList(md, seller, seen);
-    seen.summarised = summarised && SumUpListedSales(md, seller, seen);
+    seen.summarised = list.summarised && SumUpListedSales(md, seller, list, seen);
     if (!seen.summarised) {
         seen.salesToAdd.clear();
-        ReadSourceItems(md, seller, seen);
+        ReadSourceItems(md, seller, list, seen);
     }
-    if (ReadsManyKeysAtOnce(md)) ReadProductsAndWholeItems(md, seen);
-    progress.BeginWalk(md.Query2_TMP.RecordCount());
-    while (!md.Query2_TMP.Eof()) {
+    if (ReadsManyKeysAtOnce(md)) ReadProductsAndWholeItems(md, list, seen);
+    progress.BeginWalk(static_cast<int>(list.rows.size()));
+    for (const ListedRow& row : list.rows) {
         progress.Pass();
-        CopySaleItems(md, seen);
-        CopyPendingInvoices(md, seller, deliveryDate, seen);
-        md.Query2_TMP.Next();
+        CopySaleItems(md, seen, row.sale);
+        CopyPendingInvoices(md, seller, deliveryDate, seen, row.customer);
     }
+    while (!md.Query2_TMP.Eof()) md.Query2_TMP.Next();
     progress.EndWalk();
     md.Table3_TMP.Close();
     md.Query1.Close();

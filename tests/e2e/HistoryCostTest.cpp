@@ -73,14 +73,16 @@ TEST(HistoryCost, AListThroughAServerReadsASmallSummaryPerEarlierSale) {
         ASSERT_GT(run.few.rows, 100u) << run.name << ": the day was not read";
         const Cost more = run.many - run.few;
         const unsigned long long sales = Many - Few;
-        // A sale's summary is a row of its list (sale, customer, two
-        // numbers) and a row of the source's (sale, one number); on this
-        // site three sales in four also leave an unpaid invoice, listed long
-        // ago, that is read and looked up once: some 70 bytes in all. The
-        // sales row alone takes over 300 bytes, its items over 500.
-        EXPECT_LE(more.rows, 4 * sales) << run.name << ": " << run.few.rows << " rows fetched with " << Few
+        // An earlier sale costs an entry of the list's summary (its sale and
+        // customer, some 15 characters, many entries to a row) and, where
+        // its shown lines differ from the sale before's, a run of the
+        // source's; on this site three sales in four also leave an unpaid
+        // invoice, listed long ago, that is read and looked up once: some
+        // 45 bytes and 1.5 rows in all. The sales row alone takes over 300
+        // bytes, its items over 500 in 22 rows.
+        EXPECT_LE(more.rows, 2 * sales) << run.name << ": " << run.few.rows << " rows fetched with " << Few
                                         << " earlier sales, " << run.many.rows << " with " << Many;
-        EXPECT_LE(more.bytes, 96 * sales) << run.name << ": " << run.few.bytes << " bytes fetched with " << Few
+        EXPECT_LE(more.bytes, 64 * sales) << run.name << ": " << run.few.bytes << " bytes fetched with " << Few
                                           << " earlier sales, " << run.many.bytes << " with " << Many;
     }
 }
