@@ -51,7 +51,9 @@ void FinishStatusRow(TMD& md, const base::DateTime& startTime) {
     if (status.RecordCount() == 0) return;
 
     // Rows of the date count whoever wrote them, this run or an earlier one.
-    md.Query2_TMP.SetStatement({"SELECT * FROM ListaLancamentos" + SellerSuffix(),
+    // Whether there is one is all that is asked: through a server the whole
+    // day's rows were a third of a megabyte to learn it.
+    md.Query2_TMP.SetStatement({"SELECT FIRST 1 * FROM ListaLancamentos" + SellerSuffix(),
                                 "WHERE",
                                 "datasaida = :Par0"});
     md.Query2_TMP.ParamAsDateTime(0, DeliveryDate());

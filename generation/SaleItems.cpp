@@ -101,12 +101,18 @@ void ReadWholeItems(TMD& md, const SalesList& list, ItemsAndInvoicesSeen& seen) 
         }
     }
     if (sales.empty()) return;
+    // An item every settings row of whose product hides it is left out: its
+    // own read would find the first of them, which hides it too.
     const db::KeyedSelect select{"vendasitens",
                                  {"NumeroVenda", "NumeroLanc", "Emissao", "CodGrupo", "CodProduto", "Descricao",
                                   "Quantidade", "ValorUnitItem", "ValorTotalItem"},
                                  {"numerovenda"},
                                  "numerolanc",
-                                 false};
+                                 false,
+                                 {},
+                                 "(SELECT MIN(IIF(s.ExibirNoApp = 'S', 0, 1)) FROM CadProdutosSomaEnt s "
+                                 "WHERE s.CodGrupo = vendasitens.CodGrupo AND s.CodProduto = vendasitens.CodProduto) "
+                                 "IS DISTINCT FROM 1"};
     seen.wholeItemsHeld = ReadListedKeys(md.Query1, select, sales, [](db::Query&, int) {}, nullptr, true);
     if (!seen.wholeItemsHeld) seen.wholeItemsPlace.clear();
 }
