@@ -187,17 +187,17 @@ void CopyDeliveryData(TMD& md, const std::string& seller, const SalesList& list,
     md.Table3_TMP.SetTableName("CadClientesComod" + seller);
     md.Table2_TMP.Open();
     md.Table3_TMP.Open();
-    progress.BeginWalk(static_cast<int>(list.rows.size()));
+    progress.BeginWalk(static_cast<int>(list.Count()));
 
     DeliverySource source;
-    for (const ListedRow& row : list.rows) source.customers.insert(row.customer);
+    list.Each([&](const ListedRow& row) { source.customers.insert(row.customer); });
     if (!source.customers.empty()) ReadAddresses(md, source);
     const std::unordered_map<std::int32_t, int> loanRowsHeld = LoanRowsHeld(md.Table3_TMP);
 
     // A customer's rows hold the same values after each of its sales rows, so
     // only its first sales row writes them; the later ones would change nothing.
     std::unordered_set<std::int32_t> written;
-    for (const ListedRow& row : list.rows) {
+    list.Each([&](const ListedRow& row) {
         progress.Pass();
         const std::int32_t customer = row.customer;
         if (source.addresses.count(customer) > 0 && written.insert(customer).second) {
@@ -208,7 +208,7 @@ void CopyDeliveryData(TMD& md, const std::string& seller, const SalesList& list,
                 WriteLoans(md.Table3_TMP, loans->second, held == loanRowsHeld.end() ? 0 : held->second);
             }
         }
-    }
+    });
     while (!md.Query2_TMP.Eof()) md.Query2_TMP.Next();
     progress.EndWalk();
 }

@@ -73,12 +73,14 @@ bool SumUpListedSales(TMD& md, const std::string& seller, const SalesList& list,
     // a sales row without a sale number walks as sale 0, which no row of
     // ListaItens is joined to.
     std::unordered_map<std::int32_t, std::int64_t> listedLines;
-    for (const ListedRow& row : list.rows) {
-        const std::int64_t lines = row.saleIsNull ? -1 : row.lines;
+    std::size_t r = 0;
+    list.Each([&](const ListedRow& row) {
+        const std::int64_t lines = row.saleIsNull || r >= list.Lines().size() ? -1 : list.Lines()[r];
+        ++r;
         auto [at, added] = listedLines.try_emplace(row.sale, lines);
         if (!added && lines == -1) at->second = -1;
         seen.listCustomers.insert(row.customer);
-    }
+    });
     if (listedLines.empty()) return true;
     std::vector<std::int64_t> sales;
     for (const auto& [sale, lines] : listedLines) sales.push_back(sale);

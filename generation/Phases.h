@@ -3,6 +3,7 @@
 // works on the data module's datasets and leaves them as the next phase
 // expects; none closes what it was not told to close.
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,10 @@
 #include "generation/ListedItems.h"
 
 class TMD;
+
+namespace db {
+class Query;
+}
 
 namespace generation {
 class RunProgress;
@@ -35,18 +40,30 @@ void DeleteUndatedSales(TMD& md, const std::string& seller);
 
 // The seller's sales list as the walks after the contact walk take it:
 // each row's sale and customer in the list's order, a NULL read as 0 as a
-// walk reads it. The same list whether it was read whole or summed up.
+// walk reads it. The same list whether it was read whole (its rows are then
+// those Query2_TMP holds, walked there) or summed up.
 struct ListedRow {
     std::int32_t sale = 0;
     std::int32_t customer = 0;
     bool saleIsNull = false;
-    // Summed up only: the lines ListaItens holds of the sale, bit n for
-    // line n (lines 0 to 62), -1 where not known.
-    std::int64_t lines = -1;
 };
-struct SalesList {
-    std::vector<ListedRow> rows;
-    bool summarised = false;
+class SalesList {
+public:
+    void Whole(db::Query& list);
+    // lines: per row, the lines ListaItens holds of its sale, bit n for
+    // line n (lines 0 to 62), -1 where not known.
+    void Summed(std::vector<ListedRow> rows, std::vector<std::int64_t> lines);
+    bool Summarised() const { return whole_ == nullptr; }
+    const std::vector<std::int64_t>& Lines() const { return lines_; }
+
+    std::size_t Count() const;
+    // Each row in the list's order; a whole list is left at its end.
+    void Each(const std::function<void(const ListedRow&)>& row) const;
+
+private:
+    db::Query* whole_ = nullptr;  // a dataset of the data module, which outlives the run
+    std::vector<ListedRow> rows_;
+    std::vector<std::int64_t> lines_;
 };
 
 // Customer contact details. Leaves the sales list on Query2_TMP, at its

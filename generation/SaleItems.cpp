@@ -94,12 +94,12 @@ void ReadWholeItems(TMD& md, const SalesList& list, ItemsAndInvoicesSeen& seen) 
     for (signed char visible : seen.productVisible)
         if (visible < 0) return;
     std::vector<std::int64_t> sales;
-    for (const ListedRow& row : list.rows) {
+    list.Each([&](const ListedRow& row) {
         if (seen.wholeItemsPlace.count(row.sale) == 0 && SaleHasItemToAdd(md, seen, row.sale)) {
             seen.wholeItemsPlace.emplace(row.sale, static_cast<std::int64_t>(sales.size()));
             sales.push_back(row.sale);
         }
-    }
+    });
     if (sales.empty()) return;
     // An item every settings row of whose product hides it is left out: its
     // own read would find the first of them, which hides it too.
@@ -181,12 +181,12 @@ void ReadSourceItems(TMD& md, const std::string& seller, const SalesList& list, 
     std::unordered_set<std::int32_t> listedSales;
     std::int32_t low = std::numeric_limits<std::int32_t>::max();
     std::int32_t high = std::numeric_limits<std::int32_t>::min();
-    for (const ListedRow& row : list.rows) {
+    list.Each([&](const ListedRow& row) {
         listedSales.insert(row.sale);
         seen.listCustomers.insert(row.customer);
         low = std::min(low, row.sale);
         high = std::max(high, row.sale);
-    }
+    });
     if (listedSales.empty()) return;
 
     // One read of the items of every listed sale, in place of one per sale:
@@ -252,18 +252,18 @@ void CopyItemsAndInvoices(TMD& md, const std::string& seller, const base::DateTi
     md.Query2_TMP.First();
     ItemsAndInvoicesSeen seen;
     OpenPendingList(md, seller, seen);
-    seen.summarised = list.summarised && SumUpListedSales(md, seller, list, seen);
+    seen.summarised = list.Summarised() && SumUpListedSales(md, seller, list, seen);
     if (!seen.summarised) {
         seen.salesToAdd.clear();
         ReadSourceItems(md, seller, list, seen);
     }
     if (ReadsManyKeysAtOnce(md)) ReadProductsAndWholeItems(md, list, seen);
-    progress.BeginWalk(static_cast<int>(list.rows.size()));
-    for (const ListedRow& row : list.rows) {
+    progress.BeginWalk(static_cast<int>(list.Count()));
+    list.Each([&](const ListedRow& row) {
         progress.Pass();
         CopySaleItems(md, seen, row.sale);
         CopyPendingInvoices(md, seller, deliveryDate, seen, row.customer);
-    }
+    });
     while (!md.Query2_TMP.Eof()) md.Query2_TMP.Next();
     progress.EndWalk();
     md.Table3_TMP.Close();
