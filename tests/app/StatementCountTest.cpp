@@ -96,7 +96,7 @@ Cost ListOfADay(int sales) {
 }
 
 TEST(StatementCount, ADayOf7000SalesTakesTheStatementsOfADayOf10AndItsWriteBlocks) {
-    if (!testbed::ServerReachable()) GTEST_SKIP() << "no Firebird server on localhost:3050";
+    ASSERT_TRUE(testbed::ServerAnswers());
     const Cost small = ListOfADay(10);
     // Its sale numbers fill more than one of the texts a read of many keys
     // takes them in.

@@ -13,8 +13,8 @@ source "$here/../ui/check-lib.sh"
 export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD=${ISC_PASSWORD:-kqtzvw83}
 
 if ! "$root/scripts/firebird-server" status; then
-    echo "SKIP: no Firebird server on localhost:3050" >&2
-    exit 77
+    echo "FAIL: no Firebird server on localhost:3050 (ctest starts it for this test)" >&2
+    exit 1
 fi
 XvfbStart || exit 1
 work=$(mktemp -d /tmp/quivora-gtk-wait.XXXXXX)

@@ -223,7 +223,7 @@ TEST_F(DataModuleTest, WithoutHostNameBothDatabasesAttachByPath) {
 }
 
 TEST_F(DataModuleTest, HostNameGoesThroughTheServer) {
-    if (!testbed::ServerReachable()) GTEST_SKIP() << "the Firebird server on localhost:3050 is not running";
+    ASSERT_TRUE(testbed::ServerAnswers());
     CreateDatabases();
     WriteConfig("[FireBird]\nHostName=localhost\nDatabase=" + Source() + "\n");
     TMD md;

@@ -106,8 +106,7 @@ TEST_F(Connections, DisconnectCommitsAndTheNextOperationReconnects)
 
 TEST_F(Connections, ThroughTheServerOnLocalhost)
 {
-    if (!testbed::ServerReachable())
-        GTEST_SKIP() << "no Firebird server answers on localhost:3050; start one with scripts/firebird-server start";
+    ASSERT_TRUE(testbed::ServerAnswers());
     MakeDatabase("CREATE TABLE T (A INTEGER, N VARCHAR(20));");
     connection.HostName = "localhost";
     EXPECT_EQ(connection.Locator(), testbed::ServerLocator(path));

@@ -182,8 +182,7 @@ class FailedStartTest : public testing::TestWithParam<FailedStart> {};
 
 TEST_P(FailedStartTest, OneReportNamingTheRealCause) {
     const FailedStart& c = GetParam();
-    if (c.engine == Engine::Server && !testbed::ServerReachable())
-        GTEST_SKIP() << "the Firebird server on localhost:3050 is not running";
+    if (c.engine == Engine::Server) ASSERT_TRUE(testbed::ServerAnswers());
     Workspace workspace(c.engine);
     const std::vector<std::string> env = c.make(workspace);
     for (const char* parameter : {"12|05/03/2022|INSERT", "12|05/03/2022|DELETE"}) {

@@ -31,7 +31,7 @@ RunCase() {
     local name=$1 needsServer=$2 config=$3 start=$4 cause=$5
     shift 5
     if [ "$needsServer" = 1 ] && [ "$server" = 0 ]; then
-        echo "== $name: skipped, the server on localhost:3050 is not running" >&2
+        Fail "$name: the server on localhost:3050 is not running (ctest starts it for this test)"
         return
     fi
     echo "== $name" >&2

@@ -19,10 +19,8 @@
 namespace faults {
 namespace {
 
-bool ServerUp() { return testbed::ServerReachable(); }
-
 TEST(Concurrency, TwoRunsOfOneSellerEndInTheCleanRunsTables) {
-    if (!ServerUp()) GTEST_SKIP() << "no Firebird server on localhost:3050";
+    ASSERT_TRUE(testbed::ServerAnswers());
     e2e::Workspace clean(e2e::Engine::Server);
     ASSERT_EQ(clean.Run("12|05/03/2022|INSERT").exitCode, 0);
 
@@ -38,7 +36,7 @@ TEST(Concurrency, TwoRunsOfOneSellerEndInTheCleanRunsTables) {
 }
 
 TEST(Concurrency, RunThatCannotGetItsSellerWritesNothingAndNamesTheSeller) {
-    if (!ServerUp()) GTEST_SKIP() << "no Firebird server on localhost:3050";
+    ASSERT_TRUE(testbed::ServerAnswers());
     e2e::Workspace workspace(e2e::Engine::Server);
     // Another run of seller 12 is under way: its lock is held here.
     db::Connection other;
@@ -90,7 +88,7 @@ TEST(Concurrency, RunThatCannotGetItsSellerWritesNothingAndNamesTheSeller) {
 }
 
 TEST(Concurrency, EightFirstRunsOfDifferentSellersAllSucceed) {
-    if (!ServerUp()) GTEST_SKIP() << "no Firebird server on localhost:3050";
+    ASSERT_TRUE(testbed::ServerAnswers());
     e2e::Workspace workspace(e2e::Engine::Server);
     for (const char* round : {"fresh working database", "complete site"}) {
         SCOPED_TRACE(round);

@@ -70,11 +70,19 @@ Expect "exit code of start" 0 $?
 Server status
 Expect "status after start" 0 $?
 Expect "processes after start (guard and engine)" 2 "$(Processes)"
+# The fixtures note this pid to stop only the server they started.
+guard=$(Server guard)
+case "$(tr '\0' ' ' <"/proc/${guard:-0}/cmdline" 2>/dev/null)" in
+*fbguard*) InstancePids | grep -qx "$guard" || Fail "guard $guard is not of the instance" ;;
+*) Fail "guard printed '$guard', not the instance's fbguard" ;;
+esac
 Server stop >/dev/null
 Expect "exit code of stop" 0 $?
 Expect "processes after stop" 0 "$(Processes)"
 Server status
 Expect "status after stop" 1 $?
+Server guard >/dev/null
+Expect "guard after stop" 1 $?
 
 for round in 1 2; do
     echo "== round $round: the engine killed, its guard starts another, then stop and start" >&2

@@ -156,6 +156,14 @@ bool ServerReachable()
     return ok;
 }
 
+testing::AssertionResult ServerAnswers()
+{
+    if (ServerReachable()) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "no Firebird server answers on localhost:3050: ctest starts one for this test "
+              "(fixture firebird3), or start it with scripts/firebird-server start";
+}
+
 std::string ServerLocator(const std::string& path) { return "localhost/3050:" + path; }
 
 std::string SourceRoot() { return QUIVORA_SOURCE_ROOT; }

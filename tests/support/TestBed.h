@@ -2,6 +2,8 @@
 // The Firebird test bed shared by every integration test: a scratch folder
 // per test, database files made from SQL text, the credentials, and the
 // local server when it runs.
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace testbed {
@@ -25,6 +27,9 @@ std::string RunIsql(const std::string& database, const std::string& sql);
 
 // Whether something answers on localhost:3050.
 bool ServerReachable();
+// The same as an assertion, for a test that goes through the server: without
+// one it fails, naming the fixture that starts it, rather than pass unseen.
+testing::AssertionResult ServerAnswers();
 // The locator of a database file through the local server.
 std::string ServerLocator(const std::string& path);
 

@@ -1,8 +1,12 @@
 # Helpers for bash tests that drive a real X display. Source this file; it
 # defines functions only and changes nothing until one is called.
 #
-#   XvfbStart                    private Xvfb on a free display; exports DISPLAY;
-#                                stopped by XvfbStop (or the EXIT trap it sets)
+#   XvfbStart                    the display of CTest's xvfb fixture when the test
+#                                runs under it (QUIVORA_XVFB_DISPLAY_FILE), else a
+#                                private Xvfb on a free display, stopped by
+#                                XvfbStop (or the EXIT trap it sets); exports DISPLAY
+#   XvfbLaunch LOG [--detach]    an Xvfb on a free display; detached, it outlives
+#                                the script (the fixture's)
 #   XvfbStop
 #   XvfbWaitWindow NAME [TYPE] [SECONDS]
 #                                prints the id of a mapped window whose title is
@@ -23,13 +27,16 @@
 #                                not in $(...)); sets EXIT_CODE, or fails (and kills
 #                                the child) when it is still running
 #
-# XvfbStart sets traps on EXIT, INT and TERM to stop the server.
+# A private XvfbStart sets traps on EXIT, INT and TERM to stop the server.
 
 XVFB_PID=""
 XVFB_ARTIFACTS=${XVFB_ARTIFACTS:-$PWD/artifacts}
 
-XvfbStart() {
-    local fifo dir number
+# XvfbLaunch LOG [--detach]: an Xvfb on a display it picks; sets XVFB_PID and
+# DISPLAY. Detached, it runs in a session of its own and outlives the script.
+XvfbLaunch() {
+    local log=$1 detach= fifo dir number
+    [ "${2:-}" = --detach ] && detach=setsid
     dir=$(mktemp -d)
     fifo=$dir/displayfd
     mkfifo "$fifo"
@@ -39,11 +46,11 @@ XvfbStart() {
     # every connection still in its set-up. The tests poll with a short-lived
     # client every tenth of a second, so now and then the program's own
     # connection was killed that way, and it ran without a window.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >"$dir/xvfb.log" 2>&1 &
+    $detach Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" </dev/null >"$log" 2>&1 &
     XVFB_PID=$!
     if ! read -r -t 15 number <"$fifo"; then
         echo "Xvfb did not start:" >&2
-        cat "$dir/xvfb.log" >&2
+        cat "$log" >&2
         kill "$XVFB_PID" 2>/dev/null
         XVFB_PID=""
         rm -rf "$dir"
@@ -51,8 +58,6 @@ XvfbStart() {
     fi
     rm -rf "$dir"
     export DISPLAY=":$number"
-    trap XvfbStop EXIT
-    trap 'exit 143' INT TERM
     local i
     for i in $(seq 50); do
         xdpyinfo >/dev/null 2>&1 && return 0
@@ -60,6 +65,37 @@ XvfbStart() {
     done
     echo "Xvfb on $DISPLAY does not answer" >&2
     return 1
+}
+
+# The display of CTest's xvfb fixture, when the test runs under it: one
+# server for every test that takes the display's lock in turn.
+XvfbShared() {
+    [ -n "${QUIVORA_XVFB_DISPLAY_FILE:-}" ] || return 1
+    local display id
+    display=$(cat "$QUIVORA_XVFB_DISPLAY_FILE" 2>/dev/null) &&
+        DISPLAY=$display xdpyinfo >/dev/null 2>&1 || {
+        echo "the display of the xvfb fixture ($QUIVORA_XVFB_DISPLAY_FILE) does not answer" >&2
+        return 2
+    }
+    export DISPLAY=$display
+    # A window a test left behind when it ended early would stand in this
+    # test's screenshots and searches: its client is disconnected first.
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        echo "closing the client of a window left on $DISPLAY: '$(xdotool getwindowname "$id" 2>/dev/null)'" >&2
+        xkill -id "$id" >/dev/null 2>&1
+    done
+    return 0
+}
+
+XvfbStart() {
+    XvfbShared
+    case $? in 0) return 0 ;; 2) return 1 ;; esac
+    local log
+    log=$(mktemp)
+    XvfbLaunch "$log" || { rm -f "$log"; return 1; }
+    rm -f "$log"
+    trap XvfbStop EXIT
+    trap 'exit 143' INT TERM
 }
 
 XvfbStop() {

@@ -7,8 +7,10 @@
 #                          the CTest environment names) and exits when the
 #                          program (--program) or a check tool is missing;
 #                          --artifacts sends screenshots to the artifacts folder
-#   WineStart              private Xvfb and a throw-away Wine prefix, booted;
-#                          everything is removed again on exit
+#   WineStart              Xvfb (XvfbStart) and a throw-away Wine prefix: a copy
+#                          of the wine fixture's (QUIVORA_WINE_TEMPLATE), else
+#                          one booted here; everything is removed again on exit
+#   WineBoot TEMPLATE      boots a fresh prefix in mktemp -d TEMPLATE
 #   WineRun EXE [ARG...]   runs a Windows program in that session
 #   WinePath UNIX_PATH     the Windows form of a path (Z:\...)
 #   WineClientInk PNG ID CLIENT_W CLIENT_H
@@ -75,9 +77,8 @@ WineStop() {
     XvfbStop
 }
 
-WineStart() {
-    XvfbStart || return 1
-    trap WineStop EXIT
+# The environment every Wine session here runs in.
+WineEnvironment() {
     export WINEDEBUG=-all
     # No Mono or Gecko: their installers would stop wineboot with a dialog.
     export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -86,12 +87,17 @@ WineStart() {
     # Wine hands the Unix environment to Windows programs: none of the
     # program's own switches may leak in from the caller.
     unset QUIVORA_CONFIG QUIVORA_HEADLESS
+}
+
+# WineBoot DIR...: boots a fresh prefix in a new folder named by mktemp's
+# template DIR; sets WINE_PREFIX_DIR and WINEPREFIX.
+WineBoot() {
     # Once in many runs the boot of a fresh prefix failed within a second
     # ("could not load kernel32.dll"). That is Wine's own start, not anything
     # under test, so two more fresh prefixes are tried before giving up.
     local attempt log
     for attempt in 1 2 3; do
-        WINE_PREFIX_DIR=$(mktemp -d /tmp/quivora-wine.XXXXXX)
+        WINE_PREFIX_DIR=$(mktemp -d "$1")
         export WINEPREFIX=$WINE_PREFIX_DIR
         log=$WINE_PREFIX_DIR.boot.log
         if "$WINE" wineboot -i >"$log" 2>&1; then
@@ -105,6 +111,27 @@ WineStart() {
         WinePrefixRemove
     done
     return 1
+}
+
+WineStart() {
+    XvfbStart || return 1
+    trap WineStop EXIT
+    WineEnvironment
+    if [ -z "${QUIVORA_WINE_TEMPLATE:-}" ]; then
+        WineBoot /tmp/quivora-wine.XXXXXX
+        return
+    fi
+    # CTest's wine fixture booted a prefix once; each test works on a copy
+    # of its own, as it would on a prefix it booted itself.
+    [ -f "$QUIVORA_WINE_TEMPLATE/system.reg" ] || {
+        echo "the prefix of the wine fixture ($QUIVORA_WINE_TEMPLATE) is not booted" >&2
+        return 1
+    }
+    WINE_PREFIX_DIR=$(mktemp -d /tmp/quivora-wine.XXXXXX)
+    export WINEPREFIX=$WINE_PREFIX_DIR
+    cp -a "$QUIVORA_WINE_TEMPLATE/." "$WINE_PREFIX_DIR/" || return 1
+    # The copy's server gets a socket folder of its own, not the template's.
+    rm -f "$WINE_PREFIX_DIR/wineserver"
 }
 
 WineRun() {
