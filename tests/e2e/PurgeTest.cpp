@@ -75,7 +75,7 @@ TEST_P(PurgeFailure, EndsAsAStatementPerSaleLeavesTheTables) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurgeFailure, testing::Values(Engine::Embedded, Engine::Server),
                          [](const testing::TestParamInfo<Engine>& info) {
-                             return std::string(info.param == Engine::Server ? "Server" : "Embedded");
+                             return std::string(EngineName(info.param));
                          });
 
 TEST(Purge, InvalidDateDeletesNothing) {

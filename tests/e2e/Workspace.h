@@ -3,6 +3,7 @@
 // database (VENDAS.FDB), a fresh working database (Quivora.FDB) and a
 // configuration file for them, the real executable run headless against it,
 // and SQL on either database while the program is not running.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ using Row = std::vector<std::string>;
 inline const char* const Null = "<null>";
 
 enum class Engine { Embedded, Server };
+
+// A case's engine as a word, in its test name and where GoogleTest prints
+// the parameter (it would print the enum's bytes).
+inline const char* EngineName(Engine engine) { return engine == Engine::Server ? "Server" : "Embedded"; }
+inline void PrintTo(Engine engine, std::ostream* os) { *os << EngineName(engine); }
 
 class Workspace {
 public:
