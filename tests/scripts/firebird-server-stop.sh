@@ -9,9 +9,8 @@
 # security database is the shared server's). Needs
 # root and "ip netns"; skipped (exit 77) without them.
 #   firebird-server-stop.sh SOURCE_ROOT
-set -u
+source "$(dirname "$0")/../support/testbed.sh"
 root=$1
-source "$root/tests/ui/check-lib.sh"
 
 if [ "$(id -u)" != 0 ] || ! command -v ip >/dev/null || [ ! -x /usr/sbin/fbguard ]; then
     echo "SKIP: needs root, ip and the Firebird server" >&2
@@ -110,5 +109,4 @@ echo "== stop with nothing running" >&2
 Server stop >/dev/null
 Expect "exit code of stop without a server" 0 $?
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed
