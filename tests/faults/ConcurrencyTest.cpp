@@ -57,10 +57,7 @@ TEST(Concurrency, RunThatCannotGetItsSellerWritesNothingAndNamesTheSeller) {
               "0");
 
     // The log tells which action was refused, for each action.
-    {
-        std::ofstream config(workspace.Folder() + "/ConnectionDefs_Darvex.ini", std::ios::app);
-        config << "[Quivora]\nLogFile=" << workspace.Folder() << "/quivora.log\n";
-    }
+    workspace.WriteConfig(workspace.Config().WithLogFile(workspace.Folder() + "/quivora.log"));
     for (const auto& [parameter, action] : {std::pair<std::string, std::string>{"12|05/03/2022|INSERT", "list"},
                                             {"12|05/03/2022|DELETE", "purge"}}) {
         SCOPED_TRACE(parameter);
@@ -143,10 +140,7 @@ TEST(Concurrency, EmbeddedRunsStartedTogetherEndAsOneAfterTheOther) {
     const std::string statusBefore = workspace.ValueWorking("SELECT COUNT(*) AS V FROM StatusLista");
     {
         db::Connection holder;
-        holder.HostName = "";
-        holder.Database = workspace.Folder() + "/VENDAS.FDB";
-        holder.User = testbed::User();
-        holder.Password = testbed::Password();
+        workspace.Attach(holder, "VENDAS.FDB");
         holder.Connect();
         StartedRun waiting(workspace, "12|05/03/2022|INSERT", {"QUIVORA_LOCK_TIMEOUT=1"});
         const e2e::RunResult refused = waiting.Wait();
