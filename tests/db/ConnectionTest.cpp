@@ -26,15 +26,9 @@ TEST(ConnectionSettings, AClientLibraryThatCannotBeLoadedIsAClearError)
     c.HostName = "";
     c.Database = "/nonexistent/x.fdb";
     c.LibraryLocation = "/nonexistent/libfbclient.so";
-    try {
-        c.Connect();
-        FAIL() << "connected without a client library";
-    } catch (const db::DatabaseError& e) {
-        FAIL() << "reported as a database error: " << e.what();
-    } catch (const base::Error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Não foi possível carregar a biblioteca cliente do Firebird '/nonexistent/libfbclient.so'", 0), 0u)
-            << e.what();
-    }
+    const std::string error = OwnError([&] { c.Connect(); });
+    EXPECT_EQ(error.rfind("Não foi possível carregar a biblioteca cliente do Firebird '/nonexistent/libfbclient.so'", 0), 0u)
+        << error;
     EXPECT_FALSE(c.Connected());
 
     // A library without the Firebird entry point.
