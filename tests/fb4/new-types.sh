@@ -25,7 +25,7 @@ Fb4Session "$program"
 if [ "$program" = windows ]; then
     table=$artifacts/fb4-new-types-windows.txt
     clients=(3.0 "3.0 Windows")
-    # Firebird 4.0's own Windows client, when scripts/build-windows-client4
+    # Firebird 4.0's own Windows client, when scripts/build-windows-client 4
     # made it: Quivora.exe beside it in a folder of its own.
     dll4=${QUIVORA_WINDOWS_CLIENT4:-$build/fb4-client}/fbclient.dll
     if [ -f "$dll4" ]; then
@@ -35,7 +35,7 @@ if [ "$program" = windows ]; then
         cp "$dll4" "$(dirname "$dll4")/firebird.msg" "$WINEPREFIX/drive_c/Quivora4/"
         clients+=("4.0 Windows")
     else
-        Fail "$dll4 is missing: run scripts/build-windows-client4"
+        Fail "$dll4 is missing: run scripts/build-windows-client 4"
     fi
 else
     table=$artifacts/fb4-new-types.txt
