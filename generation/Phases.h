@@ -53,7 +53,7 @@ public:
     // lines: per row, the lines ListaItens holds of its sale, bit n for
     // line n (lines 0 to 62), -1 where not known.
     void Summed(std::vector<ListedRow> rows, std::vector<std::int64_t> lines);
-    bool Summarised() const { return whole_ == nullptr; }
+    bool Summarised() const { return summarised_; }
     const std::vector<std::int64_t>& Lines() const { return lines_; }
 
     std::size_t Count() const;
@@ -64,6 +64,7 @@ private:
     db::Query* whole_ = nullptr;  // a dataset of the data module, which outlives the run
     std::vector<ListedRow> rows_;
     std::vector<std::int64_t> lines_;
+    bool summarised_ = false;
 };
 
 // Customer contact details. Leaves the sales list on Query2_TMP, at its

@@ -7,12 +7,14 @@ void SalesList::Whole(db::Query& list) {
     whole_ = &list;
     rows_.clear();
     lines_.clear();
+    summarised_ = false;
 }
 
 void SalesList::Summed(std::vector<ListedRow> rows, std::vector<std::int64_t> lines) {
     whole_ = nullptr;
     rows_ = std::move(rows);
     lines_ = std::move(lines);
+    summarised_ = true;
 }
 
 std::size_t SalesList::Count() const {
