@@ -1,6 +1,8 @@
 #include "db/NewTypes.h"
 
+#include <cctype>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/Error.h"
@@ -137,6 +139,33 @@ bool NewTypes::AskOlderTypes(bool zones, std::string_view text, TransactionHandl
     return true;
 }
 
+namespace {
+
+std::string ZonedColumnMessage(const std::string& name, int type)
+{
+    return "A coluna '" + name + "' é do tipo " +
+           (type == FieldTimestampTz ? "TIMESTAMP WITH TIME ZONE" : "TIME WITH TIME ZONE") + ", que este programa não lê";
+}
+
+// One name of TYPE OF COLUMN's table.column at at: quoted as written,
+// otherwise in capitals, as the catalogue holds it. Empty when none.
+std::string NameAt(std::string_view text, std::size_t& at)
+{
+    std::string name;
+    if (at < text.size() && text[at] == '"') {
+        const std::size_t end = text.find('"', at + 1);
+        if (end == std::string_view::npos) return {};
+        name = std::string(text.substr(at + 1, end - at - 1));
+        at = end + 1;
+        return name;
+    }
+    while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_' || text[at] == '$'))
+        name += static_cast<char>(std::toupper(static_cast<unsigned char>(text[at++])));
+    return name;
+}
+
+}  // namespace
+
 void NewTypes::RefuseZonedColumn(Firebird::IStatement* statement, std::string_view text, TransactionHandle& tra)
 {
     if (!zoned_) ReadCatalogue(text, tra);
@@ -151,9 +180,26 @@ void NewTypes::RefuseZonedColumn(Firebird::IStatement* statement, std::string_vi
         const auto found = zoned_->find({Latin1ToUtf8(relation), Latin1ToUtf8(field)});
         if (found == zoned_->end()) continue;
         const char* alias = columns->getAlias(&st, i);
-        throw base::Error("A coluna '" + Latin1ToUtf8(alias && *alias ? alias : field) + "' é do tipo " +
-                          (found->second == FieldTimestampTz ? "TIMESTAMP WITH TIME ZONE" : "TIME WITH TIME ZONE") +
-                          ", que este programa não lê");
+        throw base::Error(ZonedColumnMessage(Latin1ToUtf8(alias && *alias ? alias : field), found->second));
+    }
+    // A block's own variables name no table to the description, yet one of
+    // a zoned column's type holds its values in the session's zone just the
+    // same: it is refused by the column it takes its type from.
+    const std::string upper = [&] {
+        std::string u(text);
+        for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return u;
+    }();
+    constexpr std::string_view typeOf = "TYPE OF COLUMN ";
+    for (std::size_t at = upper.find(typeOf); at != std::string::npos; at = upper.find(typeOf, at)) {
+        at += typeOf.size();
+        std::size_t next = at;
+        const std::string table = NameAt(text, next);
+        if (table.empty() || next >= text.size() || text[next] != '.') continue;
+        ++next;
+        const std::string column = NameAt(text, next);
+        const auto found = zoned_->find({table, column});
+        if (found != zoned_->end()) throw base::Error(ZonedColumnMessage(column, found->second));
     }
 }
 
