@@ -3,10 +3,15 @@
 # unknown action ends the run by itself, a refused run parameter ends with
 # exit code 2 and no box, and an error in the action shows the
 # error box and ends the program with exit code 1 once the box is closed.
-source "$(dirname "$0")/../support/testbed.sh"
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../ui/xvfb-lib.sh"
+source "$here/../ui/check-lib.sh"
 
 quivora=$1
-XvfbSession
+XvfbStart || exit 1
+work=$(mktemp -d)
+trap 'XvfbStop; rm -rf "$work"' EXIT
 unset QUIVORA_HEADLESS
 export QUIVORA_CONFIG=$work/no-such.ini
 # The box carries the application's title: the executable's name.
@@ -66,4 +71,5 @@ else
     kill "$pid" 2>/dev/null
 fi
 
-Passed
+[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
+[ "$FAILURES" -eq 0 ]

@@ -1,7 +1,9 @@
 #!/bin/bash
 # The program itself, headless and without a configuration file: what each
 # run parameter does before any database is involved.
-source "$(dirname "$0")/../support/testbed.sh"
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../ui/check-lib.sh"
 
 quivora=$1
 work=$(mktemp -d)

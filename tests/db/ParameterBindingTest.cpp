@@ -26,7 +26,14 @@ protected:
 
     std::string Contents()
     {
-        return SeenByAnother("SELECT A, N FROM L ORDER BY A", {"A", "N"});
+        db::Connection other;
+        Configure(other);
+        db::Query q(other);
+        q.SetStatement({"SELECT A, N FROM L ORDER BY A"});
+        q.Open();
+        std::string out;
+        for (q.First(); !q.Eof(); q.Next()) out += q.FieldByName("A").AsString() + q.FieldByName("N").AsString() + ";";
+        return out;
     }
 };
 

@@ -120,7 +120,8 @@ TEST(ListRun, LastPhaseFailureReachesTheUserAndKeepsTheRunOpen) {
 }
 
 TEST(ListRun, ThroughTheFirebirdServer) {
-    ASSERT_TRUE(testbed::ServerAnswers());
+    if (!testbed::ServerReachable())
+        GTEST_SKIP() << "no Firebird server on localhost:3050 (start it with scripts/firebird-server start)";
     Workspace workspace(Engine::Server);
     ExpectSuccess(workspace.Run(InsertOf12));
     ExpectFullList(workspace);

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "CaseNames.h"
 #include "Expected.h"
 #include "Workspace.h"
 
@@ -81,7 +80,10 @@ TEST_P(SourceReads, EndThroughTheServerAsTheyDoEmbedded) {
 
 INSTANTIATE_TEST_SUITE_P(Defects, SourceReads, testing::ValuesIn(Defects),
                          [](const testing::TestParamInfo<Defect>& info) {
-                             return testnames::Underscored(info.param.name);
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
                          });
 
 }  // namespace

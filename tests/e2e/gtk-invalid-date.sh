@@ -5,13 +5,18 @@
 # is closed. The box's text is read through the accessibility bus.
 #
 #   gtk-invalid-date.sh QUIVORA_EXECUTABLE SOURCE_ROOT
-source "$(dirname "$0")/../support/testbed.sh"
+set -u
 quivora=$1
 root=$2
 
+source "$root/tests/ui/xvfb-lib.sh"
+source "$root/tests/ui/check-lib.sh"
+source "$root/tests/e2e/site-lib.sh"
 ReadThroughAccessibility "the box's text" "$@"
 
-XvfbSession
+XvfbStart || exit 1
+work=$(mktemp -d)
+trap 'XvfbStop; rm -rf "$work"' EXIT
 
 MakeSampleSite "$work" || exit 1
 unset QUIVORA_HEADLESS NO_AT_BRIDGE
@@ -34,4 +39,5 @@ else
 fi
 Expect "standard error of the GTK run" "" "$(cat "$work/stderr")"
 
-Passed
+[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
+[ "$FAILURES" -eq 0 ]

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 #include "TestBed.h"
@@ -27,7 +28,7 @@ protected:
         if (!sourceChange.empty()) testbed::RunIsql(folder_ + "/VENDAS.FDB", sourceChange);
 
         const std::string config = folder_ + "/ConnectionDefs_Darvex.ini";
-        testbed::WriteConfig(config, {.database = folder_ + "/VENDAS.FDB", .hostName = ""});
+        std::ofstream(config) << "[FireBird]\nDatabase=" << folder_ << "/VENDAS.FDB\nHostName=\n";
         setenv("QUIVORA_CONFIG", config.c_str(), 1);
         SetRunParameter(runParameter);
         md_ = std::make_unique<TMD>();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -102,7 +103,7 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0);
         testbed::CreateWorkingDatabase(folder_);
         const std::string config = folder_ + "/ConnectionDefs_Darvex.ini";
-        testbed::WriteConfig(config, {.database = folder_ + "/VENDAS.FDB", .hostName = ""});
+        std::ofstream(config) << "[FireBird]\nDatabase=" << folder_ << "/VENDAS.FDB\nHostName=\n";
         setenv("QUIVORA_CONFIG", config.c_str(), 1);
         SetRunParameter("12|05/03/2022|INSERT");
         md_ = std::make_unique<TMD>();

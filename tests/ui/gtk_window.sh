@@ -5,7 +5,10 @@
 # while onShow lets messages through, and the loop ending by itself.
 #   gtk_window.sh UI_DRIVER          (the test)
 #   gtk_window.sh --at-show          (run by the driver from inside onShow)
-source "$(dirname "$0")/../support/testbed.sh"
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xvfb-lib.sh"
+source "$here/check-lib.sh"
 
 if [ "${1:-}" = "--at-show" ]; then
     # No waiting here: onShow must not run before the window is up and drawn.
@@ -28,7 +31,9 @@ if [ "${1:-}" = "--at-show" ]; then
 fi
 
 driver=$1
-XvfbSession
+XvfbStart || exit 1
+work=$(mktemp -d)
+trap 'XvfbStop; rm -rf "$work"' EXIT
 
 echo "== onShow sees the drawn window" >&2
 "$driver" run "bash '$here/gtk_window.sh' --at-show"
@@ -62,4 +67,5 @@ out=$("$driver" throw boom)
 Expect "exit code of the throw mode" 3 $?
 Expect "output of the throw mode" "caught: boom" "$out"
 
-Passed
+[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
+[ "$FAILURES" -eq 0 ]

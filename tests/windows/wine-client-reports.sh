@@ -10,12 +10,16 @@
 # - without firebird.msg beside the client the box still gives the SQLCODE
 #   and the gds code of the server's error, and one line saying the client's
 #   firebird.msg is missing.
-source "$(dirname "$0")/../support/testbed.sh"
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+source "$root/tests/ui/xvfb-lib.sh"
+source "$here/wine-lib.sh"
 source "$here/wine-client-lib.sh"
 WineRequire
 
 ClientSession
-MakeSite 3 "$sites/site"
+MakeSite "$sites/site"
 
 # The failed starts a user meets, one row each: what goes wrong, the
 # configuration's lines ("none" for no configuration file at all), the
@@ -42,7 +46,7 @@ for row in "${failedStarts[@]}"; do
     rm -f "$config"
     if [ "$lines" != none ]; then
         IFS=';' read -r -a pairs <<<"$lines"
-        WriteIni --crlf "$config" "${pairs[@]}"
+        WriteIni "$config" "${pairs[@]}"
     fi
     ISC_PASSWORD=${password:-$ISC_PASSWORD} RunExe '12|05/03/2022|INSERT'
     printf '%s\n%s\n' "== $what (exit code $EXIT_CODE, $BOX_COUNT box)" "$BOXES" >>"$table"
@@ -62,7 +66,7 @@ for row in "${failedStarts[@]}"; do
 done
 
 echo "== no firebird.msg beside the client" >&2
-WriteIni --crlf "$config" "Database=$sites/nao-existe/VENDAS.FDB" HostName=localhost LibraryLocation=
+WriteIni "$config" "Database=$sites/nao-existe/VENDAS.FDB" HostName=localhost LibraryLocation=
 rm "$WINEPREFIX/drive_c/Quivora/firebird.msg"
 RunExe '12|05/03/2022|INSERT'
 Expect "without firebird.msg: exit code" 1 "$EXIT_CODE"
@@ -76,4 +80,5 @@ case "$BOXES" in
 *) Fail "without firebird.msg: the box does not say the client's firebird.msg is missing: $BOXES" ;;
 esac
 
-Passed
+[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
+[ "$FAILURES" -eq 0 ]
