@@ -3,6 +3,7 @@
 // Kept apart from the connection so that a second attachment to the same
 // database takes every setting, also those added later, and so that the
 // layers below the connection read them without knowing it.
+#include <limits>
 #include <string>
 
 namespace db {
@@ -32,7 +33,8 @@ struct ConnectionSettings {
     std::size_t RowsPerStatementNow() const
     {
         if (RowsPerStatement > 0) return static_cast<std::size_t>(RowsPerStatement);
-        return HostName.empty() ? 1 : 250;
+        // Through a server the blocks themselves set the bound.
+        return HostName.empty() ? 1 : std::numeric_limits<int>::max();
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "base/Error.h"
 #include "db/DatabaseError.h"
+#include "db/PackedRows.h"
 #include "db/PreparedStatement.h"
 #include "db/Session.h"
 #include "db/StatementCache.h"
@@ -69,6 +70,31 @@ std::string BlockText(const std::vector<const WriteShape*>& shapes)
            "DONE = N;\nSUSPEND;\nEND";
 }
 
+// Runs of one shape shorter than this go typed, with the rows around them:
+// a block of their own would cost more round trips than it saves.
+constexpr std::size_t MinPackedRun = 32;
+
+bool SameRun(const RowWrite& a, const RowWrite& b)
+{
+    if (a.shape != b.shape || a.values.size() != b.values.size()) return false;
+    for (std::size_t c = 0; c < a.values.size(); ++c)
+        if (a.values[c].hint != b.values[c].hint) return false;
+    return true;
+}
+
+// Whether a packed row of size bytes still fits a block whose next row
+// would go at bytes of part; if so, it is placed there.
+bool TakesPacked(std::size_t& part, std::size_t& bytes, std::size_t size)
+{
+    if (bytes + size > PackedPartBytes) {
+        if (part + 1 >= PackedParts) return false;
+        ++part;
+        bytes = 0;
+    }
+    bytes += size;
+    return true;
+}
+
 // The value a column takes where a block carries no row: a NULL of the
 // type the row's own value travels in, so the message keeps its layout.
 InParam Unused(const InParam& like) { return InParam{Value{}, like.hint}; }
@@ -82,25 +108,47 @@ std::string RowCountMessage(unsigned long long touched)
 
 void WriteBatch::Add(RowWrite row, std::size_t maxRows)
 {
-    if (rows_.empty()) maxRows_ = std::clamp<std::size_t>(maxRows, 1, MaxStatements);
+    if (rows_.empty()) maxRows_ = std::max<std::size_t>(maxRows, 1);
+    std::optional<std::string> packed;
+    if (!packedRefused_) packed = PackRow(row.values, session_.Dialect());
+    Hold(std::move(row), std::move(packed));
+}
+
+void WriteBatch::Hold(RowWrite row, std::optional<std::string> packed)
+{
+    const bool extends = packed && runStart_ < rows_.size() && SameRun(rows_[runStart_], row);
+    if (!extends) {
+        runStart_ = packed ? rows_.size() : rows_.size() + 1;
+        fillPart_ = fillBytes_ = 0;
+        packedFull_ = false;
+    }
+    if (packed && !packedFull_) packedFull_ = !TakesPacked(fillPart_, fillBytes_, packed->size());
     rows_.push_back(std::move(row));
+    packed_.push_back(std::move(packed));
 }
 
 bool WriteBatch::Full() const
 {
-    return !rows_.empty() && (rows_.size() >= Limit() || RowsForBlock(rows_, 0) < rows_.size());
+    if (rows_.empty()) return false;
+    if (rows_.size() >= maxRows_) return true;
+    const std::size_t run = rows_.size() - std::min(runStart_, rows_.size());
+    if (packedFull_) return true;
+    // The rows before the last run go typed or as runs of their own: they
+    // are sent once they would fill a typed block.
+    const std::size_t before = rows_.size() - run;
+    return before >= Limit() || (before > 0 && RowsForBlock(rows_, 0, before) < before);
 }
 
 std::size_t WriteBatch::Limit() const { return std::min({maxRows_, blockLimit_, MaxStatements}); }
 
-std::size_t WriteBatch::RowsForBlock(const std::vector<RowWrite>& rows, std::size_t from) const
+std::size_t WriteBatch::RowsForBlock(const std::vector<RowWrite>& rows, std::size_t from, std::size_t end) const
 {
     const std::size_t limit = Limit();
     std::size_t parameters = 1;
     std::size_t contexts = 0;
     unsigned bytes = 0;
     std::size_t count = 0;
-    for (std::size_t r = from; r < rows.size() && count < limit; ++r, ++count) {
+    for (std::size_t r = from; r < end && count < limit; ++r, ++count) {
         parameters += rows[r].values.size();
         contexts += Contexts(*rows[r].shape);
         // Estimated from what each value takes in our message: enough to
@@ -114,6 +162,24 @@ std::size_t WriteBatch::RowsForBlock(const std::vector<RowWrite>& rows, std::siz
     return std::max<std::size_t>(count, 1);
 }
 
+std::size_t WriteBatch::PackedRowsForBlock(const std::vector<std::optional<std::string>>& packed, std::size_t from,
+                                           std::size_t end) const
+{
+    std::size_t part = 0, bytes = 0, count = 0;
+    for (std::size_t r = from; r < end && count < maxRows_; ++r, ++count)
+        if (!TakesPacked(part, bytes, packed[r]->size())) break;
+    return std::max<std::size_t>(count, 1);
+}
+
+std::size_t WriteBatch::RunEnd(const std::vector<RowWrite>& rows, const std::vector<std::optional<std::string>>& packed,
+                               std::size_t from) const
+{
+    std::size_t end = from + 1;
+    if (packed[from])
+        while (end < rows.size() && packed[end] && SameRun(rows[from], rows[end])) ++end;
+    return end;
+}
+
 void WriteBatch::Send() { SendFrom(false); }
 
 void WriteBatch::SendFullBlocks() { SendFrom(true); }
@@ -124,14 +190,57 @@ void WriteBatch::SendFrom(bool fullOnly)
     // nothing held, and a failure leaves nothing held either.
     std::vector<RowWrite> rows;
     rows.swap(rows_);
+    std::vector<std::optional<std::string>> packed;
+    packed.swap(packed_);
+    runStart_ = fillPart_ = fillBytes_ = 0;
+    packedFull_ = false;
+    const std::size_t n = rows.size();
+    // A run goes packed when it is long enough to be worth a block of its
+    // own, or when it ends the rows held and may yet grow.
+    const auto packs = [&](std::size_t from, std::size_t end) {
+        return packed[from] && !packedRefused_ && (end - from >= MinPackedRun || (fullOnly && end == n));
+    };
     std::size_t next = 0;
-    while (next < rows.size()) {
-        std::size_t count = RowsForBlock(rows, next);
-        if (fullOnly && next + count == rows.size() && count < Limit()) {
+    while (next < n) {
+        const std::size_t runEnd = RunEnd(rows, packed, next);
+        if (!packs(next, runEnd)) {
+            // Typed, with the short runs that follow, up to a run that packs.
+            std::size_t end = runEnd;
+            while (end < n) {
+                const std::size_t after = RunEnd(rows, packed, end);
+                if (packs(end, after)) break;
+                end = after;
+            }
+            if (!SendTyped(rows, packed, next, end, fullOnly && end == n)) return;
+            next = end;
+            continue;
+        }
+        while (next < runEnd) {
+            const std::size_t count = PackedRowsForBlock(packed, next, runEnd);
+            if (fullOnly && runEnd == n && next + count == n && count < maxRows_) {
+                // The last rows may yet fill a block: they stay held.
+                for (std::size_t r = next; r < n; ++r) Hold(std::move(rows[r]), std::move(packed[r]));
+                return;
+            }
+            // A packed block that fails goes again typed, where each row's
+            // own error comes in its place.
+            if (count < 2 || packedRefused_ || !SendPacked(rows, packed, next, count))
+                SendTyped(rows, packed, next, next + count, false);
+            next += count;
+        }
+    }
+}
+
+bool WriteBatch::SendTyped(std::vector<RowWrite>& rows, std::vector<std::optional<std::string>>& packed,
+                           std::size_t from, std::size_t end, bool fullOnly)
+{
+    std::size_t next = from;
+    while (next < end) {
+        std::size_t count = RowsForBlock(rows, next, end);
+        if (fullOnly && next + count == end && count < Limit()) {
             // The last rows may yet fill a block: they stay held.
-            rows_.assign(std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(next)),
-                         std::make_move_iterator(rows.end()));
-            return;
+            for (std::size_t r = next; r < end; ++r) Hold(std::move(rows[r]), std::move(packed[r]));
+            return false;
         }
         if (count > 1) {
             if (const Block block = BlockFor(rows, next, count); block.statement) {
@@ -146,6 +255,7 @@ void WriteBatch::SendFrom(bool fullOnly)
         for (std::size_t r = next; r < next + count; ++r) WriteAlone(rows[r]);
         next += count;
     }
+    return true;
 }
 
 WriteBatch::Block WriteBatch::BlockFor(const std::vector<RowWrite>& rows, std::size_t from, std::size_t count)
@@ -181,12 +291,39 @@ bool WriteBatch::SendBlock(const Block& block, const std::vector<RowWrite>& rows
         values.insert(values.end(), rows[r].values.begin(), rows[r].values.end());
     for (std::size_t r = count; r < block.rows; ++r)
         for (const InParam& value : rows[from].values) values.push_back(Unused(value));
+    return RunBlock(*block.statement, values, rows, from, count);
+}
 
+bool WriteBatch::SendPacked(const std::vector<RowWrite>& rows, const std::vector<std::optional<std::string>>& packed,
+                            std::size_t from, std::size_t count)
+{
+    std::vector<ColumnType> types;
+    for (const InParam& value : rows[from].values) types.push_back(value.hint);
+    std::shared_ptr<PreparedStatement> statement;
+    try {
+        statement = statements_.PrepareBlock(PackedBlockText(*rows[from].shape, types), transaction_);
+    } catch (const base::Error&) {
+        if (session_.Faults().Tripped()) throw;
+        packedRefused_ = true;
+        return false;
+    }
+    std::vector<InParam> values(PackedParts, InParam{std::string(), ColumnType::VarChar});
+    std::size_t part = 0, bytes = 0;
+    for (std::size_t r = from; r < from + count; ++r) {
+        TakesPacked(part, bytes, packed[r]->size());
+        std::get<std::string>(values[part].value) += *packed[r];
+    }
+    return RunBlock(*statement, values, rows, from, count);
+}
+
+bool WriteBatch::RunBlock(PreparedStatement& statement, const std::vector<InParam>& values,
+                          const std::vector<RowWrite>& rows, std::size_t from, std::size_t count)
+{
     std::int64_t done = -1, touched = 0;
     ++session_.Counters().writeBlocks;
     try {
-        block.statement->FetchAll(transaction_, values, [&](const unsigned char* message) {
-            const std::vector<Value> row = block.statement->DecodeAll(message);
+        statement.FetchAll(transaction_, values, [&](const unsigned char* message) {
+            const std::vector<Value> row = statement.DecodeAll(message);
             if (const auto* d = std::get_if<std::int64_t>(&row[0])) done = *d;
             if (const auto* t = std::get_if<std::int64_t>(&row[1])) touched = *t;
         });

@@ -1,11 +1,13 @@
 #pragma once
 // Rows a group posts, held back so that many reach the server in one
 // statement: an EXECUTE BLOCK of their INSERTs and UPDATEs, in the order
-// they were posted. Through a server every statement is a round trip, and
+// they were posted; rows of one shape packed into a few texts (see
+// PackedRows), others as typed parameters. Through a server every statement is a round trip, and
 // so is asking afterwards how many rows one touched: the block checks each
 // UPDATE's count itself and says where it stopped.
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,7 +73,13 @@ public:
     // Sends the rows that fill whole blocks, keeping the last ones held.
     void SendFullBlocks();
     // Forgets the rows held (the transaction is going).
-    void Drop() noexcept { rows_.clear(); }
+    void Drop() noexcept
+    {
+        rows_.clear();
+        packed_.clear();
+        runStart_ = 0;
+        packedFull_ = false;
+    }
 
     // Writes one row with its own statement, as a row that is not held goes.
     // Returns the rows an UPDATE touched.
@@ -83,16 +91,38 @@ private:
         std::size_t rows = 0;
     };
     void SendFrom(bool fullOnly);
+    // Sends rows [from, end) in typed blocks; with fullOnly, the last rows
+    // that do not fill one stay held, and it returns false.
+    bool SendTyped(std::vector<RowWrite>& rows, std::vector<std::optional<std::string>>& packed, std::size_t from,
+                   std::size_t end, bool fullOnly);
     std::size_t Limit() const;
+    // Holds the row, with its values packed when they pack.
+    void Hold(RowWrite row, std::optional<std::string> packed);
+    // Where the run of rows of one shape and types, all packed, that starts
+    // at from ends; a row that does not pack is a run of its own.
+    std::size_t RunEnd(const std::vector<RowWrite>& rows, const std::vector<std::optional<std::string>>& packed,
+                       std::size_t from) const;
+    // Rows of the run [from, end) that one packed block carries.
+    std::size_t PackedRowsForBlock(const std::vector<std::optional<std::string>>& packed, std::size_t from,
+                                   std::size_t end) const;
     // The block for rows [from, from + count), or none when the server will
     // not take one that large; a block of one shape repeated is prepared at
     // full size and given fewer rows.
     Block BlockFor(const std::vector<RowWrite>& rows, std::size_t from, std::size_t count);
     // Rows from `from` that one block may carry.
-    std::size_t RowsForBlock(const std::vector<RowWrite>& rows, std::size_t from) const;
+    std::size_t RowsForBlock(const std::vector<RowWrite>& rows, std::size_t from, std::size_t end) const;
     // Sends rows [from, from + count) in one block; false when the block
     // failed (not a fault) and wrote nothing.
     bool SendBlock(const Block& block, const std::vector<RowWrite>& rows, std::size_t from, std::size_t count);
+    // Sends rows [from, from + count) of one run packed; false when the
+    // block failed (not a fault) or the server refused it, having written
+    // nothing.
+    bool SendPacked(const std::vector<RowWrite>& rows, const std::vector<std::optional<std::string>>& packed,
+                    std::size_t from, std::size_t count);
+    // Runs a block with its values for rows [from, from + count) and counts
+    // what it wrote; false when it failed (not a fault) and wrote nothing.
+    bool RunBlock(PreparedStatement& statement, const std::vector<InParam>& values, const std::vector<RowWrite>& rows,
+                  std::size_t from, std::size_t count);
     void Tally(const RowWrite& row, unsigned long long touched) const;
 
     Session& session_;
@@ -100,6 +130,15 @@ private:
     TransactionHandle& transaction_;
     TableCounts& counted_;
     std::vector<RowWrite> rows_;
+    // Beside each row held, its values packed, when they pack.
+    std::vector<std::optional<std::string>> packed_;
+    // Where the last run of rows held starts (rows_.size() when the last row
+    // does not pack), and where its next row would go in a packed block.
+    std::size_t runStart_ = 0;
+    std::size_t fillPart_ = 0, fillBytes_ = 0;
+    bool packedFull_ = false;  // the last run fills a packed block
+    // Set when the server would not prepare a packed block: typed from then.
+    bool packedRefused_ = false;
     std::size_t maxRows_ = 1;
     // Rows per block the server takes: halved when it refuses one.
     std::size_t blockLimit_ = static_cast<std::size_t>(-1);
