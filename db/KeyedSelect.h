@@ -55,9 +55,9 @@ std::string SlottedKeysText(const KeyedSelect& select, std::size_t slots);
 struct RangedSelect {
     std::string select;  // its WHERE names :LO and :HI, and the extra parameters by name
     std::vector<std::pair<std::string, std::string>> columns;     // what it returns: name, type
-    std::vector<std::pair<std::string, std::string>> parameters;  // extra: name, type
-    std::vector<std::pair<std::string, std::string>> variables;   // the block's own: name, type
-    std::string prologue;  // statements run once, before the first range
+    std::vector<std::pair<std::string, std::string>> parameters = {};  // extra: name, type
+    std::vector<std::pair<std::string, std::string>> variables = {};   // the block's own: name, type
+    std::string prologue = {};  // statements run once, before the first range
     // Where each row of the SELECT goes, and what is done with it; by
     // default into the returned columns, each row returned. With `each`
     // a block may return fewer rows than its SELECT finds, the last of them
