@@ -1,3 +1,9 @@
 #include "app/Startup.h"
+#include "db/ClientShutdown.h"
 
-int main(int argc, char** argv) { return RunProgram(argc, argv); }
+int main(int argc, char** argv)
+{
+    const int code = RunProgram(argc, argv);
+    db::ShutDownClients();
+    return code;
+}

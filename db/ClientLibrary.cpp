@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "db/ClientShutdown.h"
+#include "db/FbHandles.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -211,11 +213,44 @@ std::string DefaultClientLibraryName()
 #endif
 }
 
+namespace {
+
+// Libraries are never unloaded: interfaces handed out by one may live as
+// long as the process.
+std::map<std::string, std::unique_ptr<ClientLibrary>>& Loaded()
+{
+    static std::map<std::string, std::unique_ptr<ClientLibrary>> loaded;
+    return loaded;
+}
+
+// Long enough for an engine to close its databases; a shutdown that takes
+// longer ends with the process all the same.
+constexpr unsigned ShutdownMilliseconds = 10000;
+
+}  // namespace
+
+void ShutDownClients() noexcept
+{
+    for (auto& [name, lib] : Loaded()) {
+        try {
+            Status st(*lib, "fb_shutdown");
+            Firebird::IProvider* dispatcher = lib->master->getDispatcher();
+            try {
+                dispatcher->shutdown(&st, ShutdownMilliseconds, fb_shutrsn_app_stopped);
+            } catch (...) {
+                dispatcher->release();
+                throw;
+            }
+            dispatcher->release();
+        } catch (...) {
+            // Nothing is left to tell it to.
+        }
+    }
+}
+
 const ClientLibrary& LoadClientLibrary(const std::string& location)
 {
-    // Libraries are never unloaded: interfaces handed out by one may live as
-    // long as the process.
-    static std::map<std::string, std::unique_ptr<ClientLibrary>> loaded;
+    auto& loaded = Loaded();
     const std::string name = location.empty() ? DefaultClientLibraryName() : location;
     if (auto it = loaded.find(name); it != loaded.end()) return *it->second;
 
