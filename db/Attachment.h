@@ -45,9 +45,7 @@ public:
     // quietly: all that may still reach a database after a fault.
     void Abandon() noexcept;
 
-    Session& Live() { return session_; }
     const ClientLibrary& Lib() const { return session_.Lib(); }
-    FaultLatch& Faults() { return session_.Faults(); }
 
     // The transaction statements run in.
     Transaction& Current() { return *current_; }

@@ -34,7 +34,6 @@ public:
 
     const std::vector<ColumnInfo>& Columns() const { return columns_; }
     const std::vector<OutColumn>& Layout() const { return layout_; }
-    unsigned MessageLength() const { return static_cast<unsigned>(outBuffer_.size()); }
 
     // A statement without a result set; params one per marker. Returns the
     // rows it touched; with returning, the row a RETURNING clause gives.

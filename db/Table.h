@@ -12,7 +12,6 @@ public:
     ~Table() override;
 
     void SetTableName(const std::string& name);  // closes the dataset first
-    const std::string& TableName() const { return tableName_; }
     // For a table the run only adds to, and searches for what it added: it
     // opens with the table's columns and none of its rows, so a table that
     // grows with the seller's history costs nothing to open. Until the table

@@ -54,7 +54,6 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    const TransactionOptions& Options() const { return options_; }
     State Now() const { return state_; }
     // Whether it holds writes not committed yet, sent or held.
     bool Uncommitted() const { return written_; }
