@@ -7,7 +7,6 @@
 #include <variant>
 
 #include "base/Error.h"
-#include "base/Text.h"
 #include "db/Latin1.h"
 #include "db/WriteBatch.h"
 
@@ -173,26 +172,9 @@ std::string PackedBlockText(const WriteShape& shape, const std::vector<ColumnTyp
     for (std::size_t c = 0; c < shape.columns.size(); ++c)
         text += "DECLARE " + Column(c) + " TYPE OF COLUMN " + shape.relation + "." + shape.columns[c] + ";\n";
 
-    std::string write;
-    if (shape.kind == WriteShape::Kind::Insert) {
-        std::string values;
-        for (std::size_t c = 0; c < shape.columns.size(); ++c) values += (c ? ", :" : ":") + Column(c);
-        write = "INSERT INTO " + shape.relation + " (" + base::Joined(shape.columns, ", ") + ") VALUES (" + values +
-                ");\n";
-    } else {
-        std::string sets, where;
-        for (std::size_t c = 0; c < shape.columns.size(); ++c) {
-            const std::string term = shape.columns[c] + " = :" + Column(c);
-            if (c < shape.setColumns)
-                sets += (c ? ", " : "") + term;
-            else
-                where += (where.empty() ? "" : " AND ") + term;
-        }
-        for (const std::string& column : shape.nullColumns)
-            where += (where.empty() ? "" : " AND ") + column + " IS NULL";
-        write = "UPDATE " + shape.relation + " SET " + sets + (where.empty() ? "" : " WHERE " + where) +
-                ";\nTOUCHED = ROW_COUNT;\nIF (TOUCHED <> 1) THEN BEGIN SUSPEND; EXIT; END\n";
-    }
+    std::string write = BlockStatement(shape, Column) + ";\n";
+    if (shape.kind == WriteShape::Kind::Update)
+        write += "TOUCHED = ROW_COUNT;\nIF (TOUCHED <> 1) THEN BEGIN SUSPEND; EXIT; END\n";
 
     text += "BEGIN\nDONE = 0;\nTOUCHED = 0;\nWHILE (K < " + std::to_string(PackedParts) + ") DO\nBEGIN\n" + choose +
             " END;\nP = 1;\nWHILE (P <= CHAR_LENGTH(S)) DO\nBEGIN\n";

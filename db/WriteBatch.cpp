@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Error.h"
+#include "base/Text.h"
 #include "db/DatabaseError.h"
 #include "db/PackedRows.h"
 #include "db/PreparedStatement.h"
@@ -43,28 +44,12 @@ std::string BlockText(const std::vector<const WriteShape*>& shapes)
         for (std::size_t c = 0; c < shape.columns.size(); ++c)
             head += ", " + Parameter(k, c) + " TYPE OF COLUMN " + shape.relation + "." + shape.columns[c] + " = ?";
         const std::string guard = "IF (N > " + std::to_string(k) + ") THEN ";
-        if (shape.kind == WriteShape::Kind::Insert) {
-            std::string names, values;
-            for (std::size_t c = 0; c < shape.columns.size(); ++c) {
-                names += (c ? ", " : "") + shape.columns[c];
-                values += (c ? ", :" : ":") + Parameter(k, c);
-            }
-            body += guard + "INSERT INTO " + shape.relation + " (" + names + ") VALUES (" + values + ");\n";
-            continue;
-        }
-        std::string sets, where;
-        for (std::size_t c = 0; c < shape.columns.size(); ++c) {
-            const std::string term = shape.columns[c] + " = :" + Parameter(k, c);
-            if (c < shape.setColumns)
-                sets += (c ? ", " : "") + term;
-            else
-                where += (where.empty() ? "" : " AND ") + term;
-        }
-        for (const std::string& column : shape.nullColumns)
-            where += (where.empty() ? "" : " AND ") + column + " IS NULL";
-        body += guard + "BEGIN UPDATE " + shape.relation + " SET " + sets + (where.empty() ? "" : " WHERE " + where) +
-                "; TOUCHED = ROW_COUNT; IF (TOUCHED <> 1) THEN BEGIN DONE = " + std::to_string(k) +
-                "; SUSPEND; EXIT; END END\n";
+        const std::string write = BlockStatement(shape, [k](std::size_t c) { return Parameter(k, c); });
+        if (shape.kind == WriteShape::Kind::Insert)
+            body += guard + write + ";\n";
+        else
+            body += guard + "BEGIN " + write + "; TOUCHED = ROW_COUNT; IF (TOUCHED <> 1) THEN BEGIN DONE = " +
+                    std::to_string(k) + "; SUSPEND; EXIT; END END\n";
     }
     return head + ")\nRETURNS (DONE INTEGER, TOUCHED INTEGER)\nAS BEGIN\nTOUCHED = 0;\n" + body +
            "DONE = N;\nSUSPEND;\nEND";
@@ -100,6 +85,26 @@ bool TakesPacked(std::size_t& part, std::size_t& bytes, std::size_t size)
 InParam Unused(const InParam& like) { return InParam{Value{}, like.hint}; }
 
 }  // namespace
+
+std::string BlockStatement(const WriteShape& shape, const std::function<std::string(std::size_t)>& variable)
+{
+    if (shape.kind == WriteShape::Kind::Insert) {
+        std::string values;
+        for (std::size_t c = 0; c < shape.columns.size(); ++c) values += (c ? ", :" : ":") + variable(c);
+        return "INSERT INTO " + shape.relation + " (" + base::Joined(shape.columns, ", ") + ") VALUES (" + values + ")";
+    }
+    std::string sets, where;
+    for (std::size_t c = 0; c < shape.columns.size(); ++c) {
+        const std::string term = shape.columns[c] + " = :" + variable(c);
+        if (c < shape.setColumns)
+            sets += (c ? ", " : "") + term;
+        else
+            where += (where.empty() ? "" : " AND ") + term;
+    }
+    for (const std::string& column : shape.nullColumns)
+        where += (where.empty() ? "" : " AND ") + column + " IS NULL";
+    return "UPDATE " + shape.relation + " SET " + sets + (where.empty() ? "" : " WHERE " + where);
+}
 
 std::string RowCountMessage(unsigned long long touched)
 {

@@ -6,6 +6,7 @@
 // so is asking afterwards how many rows one touched: the block checks each
 // UPDATE's count itself and says where it stopped.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,10 @@ struct RowWrite {
     std::vector<InParam> values;  // one per column of the shape
     std::string countAs;
 };
+
+// The shape's statement inside a block, without its ';': values are the
+// block's variables, variable(c) naming column c's.
+std::string BlockStatement(const WriteShape& shape, const std::function<std::string(std::size_t)>& variable);
 
 // The error of an UPDATE that did not touch exactly its one row; the change
 // was made all the same.
