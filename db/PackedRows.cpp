@@ -109,12 +109,13 @@ bool AppendValue(std::string& out, const InParam& p, unsigned dialect)
             } catch (const base::Error&) {
                 return false;  // typed, it raises its own error in its place
             }
-            // The length the block counts, in LATIN1 characters; the text
-            // itself stays UTF-8, as every text parameter is converted once
-            // it is bound.
+            // The length the block counts, in LATIN1 characters. The text
+            // goes as UTF-8, since every text parameter is converted once it
+            // is bound; written again from its LATIN1 form, it converts to
+            // exactly that form whatever stands beside it in the part.
             AppendWhole(out, static_cast<std::int64_t>(latin1.size()));
             out += TextLength;
-            out += *s;
+            out += Latin1ToUtf8(std::move(latin1));
         } else if (null) {
             out += TextLength;
         } else {

@@ -127,6 +127,8 @@ std::vector<RowSpec> EdgeRows()
         {{Real("F", 3.99), Real("B", -9007199254740992.0)}},
         {{Real("F", 1e-40), Text("V", "9:")}},
         {{}},
+        // Broken UTF-8 at a text's end, where the next value's digits follow.
+        {{Text("C", "a\xC3"), Text("V", "\xE3\x81"), Int("I", 5)}},
     };
     std::mt19937 random(20270103);
     for (int i = 0; i < 1000; ++i) {
