@@ -543,7 +543,16 @@ WineStart() {
     export WINEPREFIX=$WINE_PREFIX_DIR
     cp -a "$QUIVORA_WINE_TEMPLATE/." "$WINE_PREFIX_DIR/" || return 1
     # The copy's server gets a socket folder of its own, not the template's.
+    # Debian's Wine makes that folder and writes its name into the prefix
+    # when the first process starts there; two processes that start together
+    # in a prefix without the name each make a folder, and the one whose
+    # folder lost ends at once with exit 1 ("chdir to /tmp/wine-.../server-...:
+    # No such file or directory"). RunExe starts the program and BoxReader
+    # together, so the program ran now and then without a box or a table.
+    # The server is started here, alone, so the name is there before any
+    # program starts; it ends, as any, once its last program has.
     rm -f "$WINE_PREFIX_DIR/wineserver"
+    "$WINESERVER" || { echo "the Wine server of $WINE_PREFIX_DIR did not start" >&2; return 1; }
 }
 
 WineRun() {
