@@ -71,7 +71,9 @@ RunLinux() {
 RunExe() {
     local param=$1 pid found skip=0 text n=0
     BOXES=""
-    WineRun "${QUIVORA_EXE_PATH:-C:\\Quivora\\Quivora.exe}" "$param" >/dev/null 2>&1 &
+    # Wine's own errors (a program that never started) come only on
+    # standard error: kept, and shown below.
+    WineRun "${QUIVORA_EXE_PATH:-C:\\Quivora\\Quivora.exe}" "$param" >/dev/null 2>"$WINE_PREFIX_DIR.stderr" &
     pid=$!
     while [ "$n" -lt 6 ]; do
         found=0
@@ -94,6 +96,11 @@ RunExe() {
     BOX_COUNT=$n
     rm -f "$WINE_PREFIX_DIR.box"
     WaitForExit "$pid" 120 || { Fail "Quivora.exe $param did not end"; EXIT_CODE=-1; }
+    if [ -s "$WINE_PREFIX_DIR.stderr" ]; then
+        echo "   standard error of Quivora.exe $param under Wine (exit $EXIT_CODE):" >&2
+        sed 's/^/   | /' "$WINE_PREFIX_DIR.stderr" >&2
+    fi
+    rm -f "$WINE_PREFIX_DIR.stderr"
 }
 
 # Line N of the texts of the last RunExe's boxes (a box of several lines
