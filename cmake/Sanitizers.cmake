@@ -11,4 +11,6 @@ if(QUIVORA_SANITIZE)
   # quicker build for the test stage.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -O1)
   add_link_options(-fsanitize=address,undefined)
+  # Where the test preset's runtime options send every report.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/sanitizer-reports)
 endif()

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "TestBed.h"
 #include "app/Startup.h"
 #include "base/Error.h"
 
@@ -59,8 +60,8 @@ protected:
         std::system(("rm -rf '" + folder_ + "' && mkdir -p '" + folder_ + "'").c_str());
         // A log, and a client library that cannot be loaded: the start fails
         // at once, with its own box, before the loop.
-        std::ofstream(folder_ + "/config.ini") << "[FireBird]\nLibraryLocation=" << folder_ << "/none.so\n"
-                                               << "[Quivora]\nLogFile=" << folder_ << "/runs.log\n";
+        testbed::WriteConfig(folder_ + "/config.ini",
+                             {.libraryLocation = folder_ + "/none.so", .logFile = folder_ + "/runs.log"});
         setenv("QUIVORA_CONFIG", (folder_ + "/missing.ini").c_str(), 1);
     }
     void TearDown() override {

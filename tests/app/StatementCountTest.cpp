@@ -70,7 +70,7 @@ Cost ListOfADay(int sales) {
     testbed::RunIsql(folder + "/VENDAS.FDB", DaySql(sales));
     testbed::CreateWorkingDatabase(folder);
     const std::string config = folder + "/ConnectionDefs_Darvex.ini";
-    std::ofstream(config) << "[FireBird]\nDatabase=" << folder << "/VENDAS.FDB\nHostName=localhost\n";
+    testbed::WriteConfig(config, {.database = folder + "/VENDAS.FDB", .hostName = "localhost"});
     setenv("QUIVORA_CONFIG", config.c_str(), 1);
     SetRunParameter("12|05/03/2022|INSERT");
     generation::ClearRowsWritten();
@@ -96,7 +96,7 @@ Cost ListOfADay(int sales) {
 }
 
 TEST(StatementCount, ADayOf7000SalesTakesTheStatementsOfADayOf10AndItsWriteBlocks) {
-    if (!testbed::ServerReachable()) GTEST_SKIP() << "no Firebird server on localhost:3050";
+    ASSERT_TRUE(testbed::ServerAnswers());
     const Cost small = ListOfADay(10);
     // Its sale numbers fill more than one of the texts a read of many keys
     // takes them in.

@@ -3,15 +3,10 @@
 # unknown action ends the run by itself, a refused run parameter ends with
 # exit code 2 and no box, and an error in the action shows the
 # error box and ends the program with exit code 1 once the box is closed.
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../ui/xvfb-lib.sh"
-source "$here/../ui/check-lib.sh"
+source "$(dirname "$0")/../support/testbed.sh"
 
 quivora=$1
-XvfbStart || exit 1
-work=$(mktemp -d)
-trap 'XvfbStop; rm -rf "$work"' EXIT
+XvfbSession
 unset QUIVORA_HEADLESS
 export QUIVORA_CONFIG=$work/no-such.ini
 # The box carries the application's title: the executable's name.
@@ -71,5 +66,4 @@ else
     kill "$pid" 2>/dev/null
 fi
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

@@ -4,27 +4,23 @@
 # lets go. The other run is an isql session holding the seller's lock row
 # through the server, rolled back when the test says.
 #   gtk-wait.sh QUIVORA_EXECUTABLE SOURCE_ROOT
-set -u
+source "$(dirname "$0")/../support/testbed.sh"
 quivora=$1
 root=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../ui/xvfb-lib.sh"
-source "$here/../ui/check-lib.sh"
 export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD=${ISC_PASSWORD:-kqtzvw83}
 
 if ! "$root/scripts/firebird-server" status; then
-    echo "SKIP: no Firebird server on localhost:3050" >&2
-    exit 77
+    echo "FAIL: no Firebird server on localhost:3050 (ctest starts it for this test)" >&2
+    exit 1
 fi
-XvfbStart || exit 1
-work=$(mktemp -d /tmp/quivora-gtk-wait.XXXXXX)
+XvfbSession /tmp/quivora-gtk-wait.XXXXXX
 holder=
 trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; XvfbStop; rm -rf "$work"' EXIT
 chmod 777 "$work"
 "$root/scripts/create-sample-source" "$work" >/dev/null || exit 1
 "$root/scripts/create-working-db" "$work" >/dev/null || exit 1
 chmod 666 "$work"/*.FDB
-printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=localhost\n' "$work" >"$work/config.ini"
+WriteIni "$work/config.ini" "Database=$work/VENDAS.FDB" HostName=localhost
 export QUIVORA_CONFIG=$work/config.ini QUIVORA_LOCK_TIMEOUT=120
 unset QUIVORA_HEADLESS
 
@@ -80,5 +76,4 @@ finished=$(printf "SELECT COUNT(*) FROM StatusLista WHERE ListaFinalizada = 'S';
            isql-fb -q "localhost:$work/Quivora.FDB" | tr -dc '0-9')
 Expect "finished lists" 1 "$finished"
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

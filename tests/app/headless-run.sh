@@ -1,9 +1,7 @@
 #!/bin/bash
 # The program itself, headless and without a configuration file: what each
 # run parameter does before any database is involved.
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../ui/check-lib.sh"
+source "$(dirname "$0")/../support/testbed.sh"
 
 quivora=$1
 work=$(mktemp -d)

@@ -6,10 +6,9 @@
 # two whole lines; a log that cannot be written changes neither the exit code
 # nor what the user is shown.
 #   run-log.sh QUIVORA_EXECUTABLE SOURCE_ROOT
-set -u
+source "$(dirname "$0")/../support/testbed.sh"
 quivora=$1
 root=$2
-source "$root/tests/ui/check-lib.sh"
 export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD=${ISC_PASSWORD:-kqtzvw83}
 export QUIVORA_HEADLESS=1
 
@@ -22,7 +21,7 @@ chmod 777 "$work"
 # Config LOGFILE [DATABASE]: a configuration file with that log.
 Config() {
     local file=$work/config-$RANDOM.ini
-    printf '[FireBird]\nDatabase=%s\nHostName=\n[Quivora]\nLogFile=%s\n' "${2-$work/VENDAS.FDB}" "$1" >"$file"
+    WriteIni "$file" "Database=${2-$work/VENDAS.FDB}" HostName= "LogFile=$1"
     echo "$file"
 }
 
@@ -114,11 +113,10 @@ done
 [ -d "$work/a-folder" ] && [ -f "$work/a-file" ] || Fail "an unwritable log path was changed"
 
 echo "== no key, an empty key: no log" >&2
-printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=\n[Quivora]\nLogFile=\n' "$work" >"$work/empty.ini"
+WriteIni "$work/empty.ini" "Database=$work/VENDAS.FDB" HostName= LogFile=
 before=$(ls "$work" | wc -l)
 QUIVORA_CONFIG=$work/empty.ini "$quivora" "12|05/03/2022|insert" 2>/dev/null
 Expect "exit code without a log" 0 $?
 Expect "files without a log" "$before" "$(ls "$work" | wc -l)"
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

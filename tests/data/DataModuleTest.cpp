@@ -112,9 +112,11 @@ protected:
         testbed::CreateWorkingDatabase(folder_);
     }
 
-    void WriteConfig(const std::string& text) { std::ofstream(config_) << text; }
+    void WriteConfigText(const std::string& text) { std::ofstream(config_) << text; }
 
-    void WriteEmbeddedConfig() { WriteConfig("[FireBird]\nDatabase=" + Source() + "\n"); }
+    void WriteConfig(const testbed::Config& config) { testbed::WriteConfig(config_, config); }
+
+    void WriteEmbeddedConfig() { WriteConfig({.database = Source()}); }
 
     // Runs the creation handler on a fresh module, as a start of the program does.
     void Start() {
@@ -169,7 +171,7 @@ TEST_F(DataModuleTest, ConnectionFailuresNameTheDatabase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteConfig(c.config);
+        WriteConfigText(c.config);
         TMD md;
         try {
             md.DataModuleCreate();
@@ -192,7 +194,7 @@ TEST_F(DataModuleTest, ConnectionFailuresNameTheDatabase) {
 // later finds the configured settings, never those from creation.
 TEST_F(DataModuleTest, FailedSourceConfiguresBothAndLetsNoActionRun) {
     testbed::CreateWorkingDatabase(folder_);
-    WriteConfig("[FireBird]\nDatabase=" + folder_ + "/NOSUCH.FDB\n");
+    WriteConfig({.database = folder_ + "/NOSUCH.FDB"});
     TMD md;
     EXPECT_THROW(md.DataModuleCreate(), base::Error);
     EXPECT_FALSE(md.ZConnection2.Connected());
@@ -223,9 +225,9 @@ TEST_F(DataModuleTest, WithoutHostNameBothDatabasesAttachByPath) {
 }
 
 TEST_F(DataModuleTest, HostNameGoesThroughTheServer) {
-    if (!testbed::ServerReachable()) GTEST_SKIP() << "the Firebird server on localhost:3050 is not running";
+    ASSERT_TRUE(testbed::ServerAnswers());
     CreateDatabases();
-    WriteConfig("[FireBird]\nHostName=localhost\nDatabase=" + Source() + "\n");
+    WriteConfig({.database = Source(), .hostName = "localhost"});
     TMD md;
     md.DataModuleCreate();
     EXPECT_TRUE(md.ZConnection2.Connected());
@@ -244,7 +246,7 @@ TEST_F(DataModuleTest, ConfigurationWrittenInLatin1KeepsItsAccents) {
     ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
     testbed::CreateDatabase(folder + "/VENDAS.FDB", "");
     testbed::CreateWorkingDatabase(folder);
-    WriteConfig("[FireBird]\r\nDatabase = " + folder_ + "/A\xE7\xE3o/VENDAS.FDB\r\n");
+    WriteConfigText("[FireBird]\r\nDatabase = " + folder_ + "/A\xE7\xE3o/VENDAS.FDB\r\n");
     TMD md;
     md.DataModuleCreate();
     EXPECT_EQ(md.ZConnection1.Database, folder + "/VENDAS.FDB");

@@ -26,15 +26,9 @@ TEST(ConnectionSettings, AClientLibraryThatCannotBeLoadedIsAClearError)
     c.HostName = "";
     c.Database = "/nonexistent/x.fdb";
     c.LibraryLocation = "/nonexistent/libfbclient.so";
-    try {
-        c.Connect();
-        FAIL() << "connected without a client library";
-    } catch (const db::DatabaseError& e) {
-        FAIL() << "reported as a database error: " << e.what();
-    } catch (const base::Error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Não foi possível carregar a biblioteca cliente do Firebird '/nonexistent/libfbclient.so'", 0), 0u)
-            << e.what();
-    }
+    const std::string error = OwnError([&] { c.Connect(); });
+    EXPECT_EQ(error.rfind("Não foi possível carregar a biblioteca cliente do Firebird '/nonexistent/libfbclient.so'", 0), 0u)
+        << error;
     EXPECT_FALSE(c.Connected());
 
     // A library without the Firebird entry point.
@@ -106,8 +100,7 @@ TEST_F(Connections, DisconnectCommitsAndTheNextOperationReconnects)
 
 TEST_F(Connections, ThroughTheServerOnLocalhost)
 {
-    if (!testbed::ServerReachable())
-        GTEST_SKIP() << "no Firebird server answers on localhost:3050; start one with scripts/firebird-server start";
+    ASSERT_TRUE(testbed::ServerAnswers());
     MakeDatabase("CREATE TABLE T (A INTEGER, N VARCHAR(20));");
     connection.HostName = "localhost";
     EXPECT_EQ(connection.Locator(), testbed::ServerLocator(path));

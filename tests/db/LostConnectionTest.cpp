@@ -49,10 +49,15 @@ class LostConnection : public DbFixture {
 protected:
     void SetUp() override { MakeDatabase(Schema); }
 
-    // Both attachments through the server, or both embedded.
+    // Both attachments through the server, or both embedded; false, with a
+    // failure, when the server is not there.
     bool Place(const Where& where, db::Connection& victim, db::Connection& killer)
     {
-        if (where.server && !testbed::ServerReachable()) return false;
+        if (where.server) {
+            const testing::AssertionResult up = testbed::ServerAnswers();
+            EXPECT_TRUE(up);
+            if (!up) return false;
+        }
         Configure(victim);
         Configure(killer);
         if (where.server) victim.HostName = killer.HostName = "localhost";

@@ -47,7 +47,11 @@ TEST(MessageFile, AMissingFileStillGivesTheCodesAndSaysWhatIsMissing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.needsServer && !testbed::ServerReachable()) continue;
+        if (c.needsServer) {
+            const testing::AssertionResult up = testbed::ServerAnswers();
+            EXPECT_TRUE(up);
+            if (!up) continue;
+        }
         const std::string seen = Probe("FIREBIRD_MSG='" + empty + "'", "localhost", c.port, c.database);
         EXPECT_EQ(seen.find("can't format message"), std::string::npos) << seen;
         EXPECT_EQ(seen.rfind("SQL Error: ", 0), 0u) << seen;

@@ -26,14 +26,7 @@ protected:
 
     std::string Contents()
     {
-        db::Connection other;
-        Configure(other);
-        db::Query q(other);
-        q.SetStatement({"SELECT A, N FROM L ORDER BY A"});
-        q.Open();
-        std::string out;
-        for (q.First(); !q.Eof(); q.Next()) out += q.FieldByName("A").AsString() + q.FieldByName("N").AsString() + ";";
-        return out;
+        return SeenByAnother("SELECT A, N FROM L ORDER BY A", {"A", "N"});
     }
 };
 

@@ -206,14 +206,8 @@ TEST(ConnectionProtocol, OnlyTheFirebird3ProtocolConnects)
     c.HostName = "";
     c.Database = "/nonexistent/x.fdb";
     c.Protocol = "postgresql";
-    try {
-        c.Connect();
-        FAIL() << "connected with another protocol";
-    } catch (const db::DatabaseError& e) {
-        FAIL() << "the attach was attempted: " << e.what();
-    } catch (const base::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("'postgresql'"), std::string::npos) << e.what();
-    }
+    const std::string error = OwnError([&] { c.Connect(); });
+    EXPECT_NE(error.find("'postgresql'"), std::string::npos) << error;
     EXPECT_FALSE(c.Connected());
 }
 

@@ -443,15 +443,7 @@ TEST_F(Transactions, HeldEditsOfOtherThanOneRowStopTheBatchWhereAStatementPerRow
             }
             EXPECT_EQ(raised, c.error);
             EXPECT_EQ(Committed(), c.keys);
-            db::Connection reader;
-            Configure(reader);
-            db::Query rows(reader);
-            rows.SetStatement({"SELECT A, N FROM U ORDER BY A, N DESC"});
-            rows.Open();
-            std::string others;
-            for (; !rows.Eof(); rows.Next())
-                others += rows.FieldByName("A").AsString() + " " + rows.FieldByName("N").AsString() + ";";
-            EXPECT_EQ(others, c.others);
+            EXPECT_EQ(SeenByAnother("SELECT A, N FROM U ORDER BY A, N DESC", {"A", "N"}, " "), c.others);
         }
     }
 }

@@ -84,14 +84,7 @@ TEST_F(Blobs, EditingARowWithBlobsChangesOnlyWhatWasSet)
     q.FieldByName("T").SetAsString("segunda");
     q.Post();
 
-    db::Connection other;
-    Configure(other);
-    db::Query check(other);
-    check.SetStatement({"SELECT * FROM K ORDER BY A"});
-    check.Open();
-    std::string seen;
-    for (; !check.Eof(); check.Next()) seen += check.FieldByName("A").AsString() + "=" + check.FieldByName("T").AsString() + ";";
-    EXPECT_EQ(seen, "2=segunda;10=first;");
+    EXPECT_EQ(SeenByAnother("SELECT * FROM K ORDER BY A", {"A", "T"}, "="), "2=segunda;10=first;");
 }
 
 class Edits : public DbFixture {
@@ -115,14 +108,7 @@ TEST_F(Edits, AnEditWhoseRowIsGoneFailsAndWritesNothing)
     }
     q.Edit();
     q.FieldByName("N").SetAsString("changed");
-    try {
-        q.Post();
-        FAIL() << "an update of no row was taken for written";
-    } catch (const db::DatabaseError& e) {
-        FAIL() << "reported as the server's error: " << e.what();
-    } catch (const base::Error& e) {
-        EXPECT_EQ(std::string(e.what()), "0 record(s) updated. Only one record should have been updated.");
-    }
+    EXPECT_EQ(OwnError([&] { q.Post(); }), "0 record(s) updated. Only one record should have been updated.");
     db::Query count(connection);
     count.SetStatement({"SELECT COUNT(*) AS C FROM E"});
     count.Open();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "Workspace.h"
 
 namespace e2e {
@@ -115,7 +116,7 @@ TEST_P(FailureSequenceTest, TheFirstFailureIsShownAndTheLogCountsWhatTheTablesHo
     for (const std::string& sql : c.sequence.source) workspace.ExecSource(sql);
     for (const std::string& sql : c.sequence.working) workspace.ExecWorking(sql);
     const std::string log = workspace.Folder() + "/runs.log";
-    workspace.WriteConfig(workspace.ConfigText() + "[Quivora]\nLogFile=" + log + "\n");
+    workspace.WriteConfig(workspace.Config().WithLogFile(log));
 
     const RunResult run = workspace.Run("12|05/03/2022|INSERT");
     EXPECT_EQ(run.exitCode, 1);
@@ -143,10 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, FailureSequenceTest, testing::ValuesIn(AllCases()
                          [](const testing::TestParamInfo<SequenceCase>& info) {
                              std::ostringstream text;
                              PrintTo(info.param, &text);
-                             std::string name;
-                             for (const char ch : text.str())
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
+                             return testnames::Underscored(text.str());
                          });
 
 }  // namespace

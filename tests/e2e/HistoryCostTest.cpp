@@ -55,7 +55,7 @@ Cost ListOn(const std::string& config) {
 }
 
 TEST(HistoryCost, AListThroughAServerReadsASmallSummaryPerEarlierSale) {
-    ASSERT_TRUE(testbed::ServerReachable()) << "no Firebird server on localhost:3050";
+    ASSERT_TRUE(testbed::ServerAnswers());
     constexpr int Few = 200, Many = 5000;
     const std::string fewConfig = SiteWith(Few);
     const std::string manyConfig = SiteWith(Many);

@@ -120,8 +120,7 @@ TEST(ListRun, LastPhaseFailureReachesTheUserAndKeepsTheRunOpen) {
 }
 
 TEST(ListRun, ThroughTheFirebirdServer) {
-    if (!testbed::ServerReachable())
-        GTEST_SKIP() << "no Firebird server on localhost:3050 (start it with scripts/firebird-server start)";
+    ASSERT_TRUE(testbed::ServerAnswers());
     Workspace workspace(Engine::Server);
     ExpectSuccess(workspace.Run(InsertOf12));
     ExpectFullList(workspace);

@@ -57,7 +57,7 @@ TEST_P(PurgeFailure, EndsAsAStatementPerSaleLeavesTheTables) {
     workspace.ExecWorking("CREATE TRIGGER QuivoraTesteItem FOR ListaItens12 BEFORE DELETE AS BEGIN "
                           "IF (OLD.NumeroVenda = 1002) THEN EXCEPTION QuivoraTesteItem; END");
     const std::string log = workspace.Folder() + "/runs.log";
-    workspace.WriteConfig(workspace.ConfigText() + "[Quivora]\nLogFile=" + log + "\n");
+    workspace.WriteConfig(workspace.Config().WithLogFile(log));
 
     const RunResult run = workspace.Run("12|05/03/2022|DELETE");
     EXPECT_EQ(run.exitCode, 1);
@@ -75,7 +75,7 @@ TEST_P(PurgeFailure, EndsAsAStatementPerSaleLeavesTheTables) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, PurgeFailure, testing::Values(Engine::Embedded, Engine::Server),
                          [](const testing::TestParamInfo<Engine>& info) {
-                             return std::string(info.param == Engine::Server ? "Server" : "Embedded");
+                             return std::string(EngineName(info.param));
                          });
 
 TEST(Purge, InvalidDateDeletesNothing) {

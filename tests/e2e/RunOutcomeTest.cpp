@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "Expected.h"
 #include "TestBed.h"
 #include "Workspace.h"
@@ -51,7 +52,7 @@ std::string Refusal(const std::string& shownCode) {
 TEST(RefusedRunParameter, ActionsAreRefusedWithExitTwoAndOtherActionsEndAsBefore) {
     Workspace workspace;
     const std::string log = workspace.Folder() + "/runs.log";
-    workspace.WriteConfig(workspace.ConfigText() + "[Quivora]\nLogFile=" + log + "\n");
+    workspace.WriteConfig(workspace.Config().WithLogFile(log));
     ASSERT_EQ(workspace.Run("12|05/03/2022|INSERT").exitCode, 0);
     const auto tables = Rows(workspace, UserTables);
     const auto status = Rows(workspace, StatusRows);
@@ -130,7 +131,7 @@ std::string ConnectionFailedOnSource(const Workspace& w) {
 void ReplaceInConfig(const Workspace& w, const std::string& from, const std::string& to) {
     std::string text = w.ConfigText();
     text.replace(text.find(from), from.size(), to);
-    w.WriteConfig(text);
+    w.WriteConfigText(text);
 }
 
 std::string MissingLibrary(const Workspace& w) { return w.Folder() + "/no-such/libfbclient.so.2"; }
@@ -182,8 +183,9 @@ class FailedStartTest : public testing::TestWithParam<FailedStart> {};
 
 TEST_P(FailedStartTest, OneReportNamingTheRealCause) {
     const FailedStart& c = GetParam();
-    if (c.engine == Engine::Server && !testbed::ServerReachable())
-        GTEST_SKIP() << "the Firebird server on localhost:3050 is not running";
+    if (c.engine == Engine::Server) {
+        ASSERT_TRUE(testbed::ServerAnswers());
+    }
     Workspace workspace(c.engine);
     const std::vector<std::string> env = c.make(workspace);
     for (const char* parameter : {"12|05/03/2022|INSERT", "12|05/03/2022|DELETE"}) {
@@ -198,16 +200,13 @@ TEST_P(FailedStartTest, OneReportNamingTheRealCause) {
         // The text as the box shows it, for whoever reads the test's output.
         std::cout << "[" << c.name << "] " << parameter << ": " << lines[0] << "\n";
     }
-    workspace.WriteConfig(workspace.ConfigText());
+    workspace.WriteConfig(workspace.Config());
     EXPECT_TRUE(Rows(workspace, StatusRows).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, FailedStartTest, testing::ValuesIn(FailedStarts),
                          [](const testing::TestParamInfo<FailedStart>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
+                             return testnames::Underscored(info.param.name);
                          });
 
 }  // namespace

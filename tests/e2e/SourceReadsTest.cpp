@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "Expected.h"
 #include "Workspace.h"
 
@@ -80,10 +81,7 @@ TEST_P(SourceReads, EndThroughTheServerAsTheyDoEmbedded) {
 
 INSTANTIATE_TEST_SUITE_P(Defects, SourceReads, testing::ValuesIn(Defects),
                          [](const testing::TestParamInfo<Defect>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
+                             return testnames::Underscored(info.param.name);
                          });
 
 }  // namespace

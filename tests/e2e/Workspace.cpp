@@ -28,36 +28,9 @@ const char* const SourceFile = "VENDAS.FDB";
 const char* const WorkingFile = "Quivora.FDB";
 constexpr auto RunTimeout = std::chrono::seconds(180);
 
-// A shell-free command run: arguments go to the program as they are.
+// A shell-free command run to its end.
 int Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, const std::string& errFile) {
-    std::vector<std::string> env;
-    const auto overridden = [&](const char* entry) {
-        for (const std::string& extra : extraEnv) {
-            const std::size_t name = extra.find('=') + 1;
-            if (std::strncmp(entry, extra.c_str(), name) == 0) return true;
-        }
-        return false;
-    };
-    for (char** e = environ; *e; ++e)
-        if (!overridden(*e)) env.emplace_back(*e);
-    for (const std::string& extra : extraEnv) env.push_back(extra);
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        const int devNull = open("/dev/null", O_RDWR);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(devNull, 0);
-        dup2(devNull, 1);
-        dup2(err, 2);
-        execve(args[0], args.data(), envp.data());
-        _exit(127);
-    }
+    const pid_t pid = StartProcess(argv, extraEnv, errFile);
     const auto deadline = std::chrono::steady_clock::now() + RunTimeout;
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -97,12 +70,46 @@ private:
 
 }  // namespace
 
+// Arguments go to the program as they are, no shell between.
+pid_t StartProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+                   const std::string& errFile) {
+    std::vector<std::string> env;
+    const auto overridden = [&](const char* entry) {
+        for (const std::string& extra : extraEnv) {
+            const std::size_t name = extra.find('=') + 1;
+            if (std::strncmp(entry, extra.c_str(), name) == 0) return true;
+        }
+        return false;
+    };
+    for (char** e = environ; *e; ++e)
+        if (!overridden(*e)) env.emplace_back(*e);
+    for (const std::string& extra : extraEnv) env.push_back(extra);
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        const int devNull = open("/dev/null", O_RDWR);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(devNull, 0);
+        dup2(devNull, 1);
+        dup2(err, 2);
+        execve(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 Workspace::Workspace(Engine engine) : engine_(engine) {
     folder_ = testbed::ScratchDir();
     RunScript("create-sample-source", folder_);
     RunScript("create-working-db", folder_);
 
-    WriteConfig(ConfigText());
+    WriteConfig(Config());
     if (engine_ == Engine::Server) {
         // The server runs as its own user: it must reach the folder and the files.
         chmod(folder_.c_str(), 0777);
@@ -134,12 +141,13 @@ RunResult Workspace::Run(const std::string& runParameter, const std::vector<std:
 
 std::string Workspace::ConfigPath() const { return folder_ + "/ConnectionDefs_Darvex.ini"; }
 
-std::string Workspace::ConfigText() const {
-    return "[FireBird]\nDatabase=" + folder_ + "/" + SourceFile + "\nHostName=" +
-           (engine_ == Engine::Server ? "localhost" : "") + "\nLibraryLocation=\n";
+testbed::Config Workspace::Config() const {
+    return {.database = folder_ + "/" + SourceFile,
+            .hostName = engine_ == Engine::Server ? "localhost" : "",
+            .libraryLocation = ""};
 }
 
-void Workspace::WriteConfig(const std::string& text) const { std::ofstream(ConfigPath()) << text; }
+void Workspace::WriteConfigText(const std::string& text) const { std::ofstream(ConfigPath()) << text; }
 
 // The same engine and login as the program: through the server when the
 // program goes through it, since a file the server holds cannot be opened

@@ -3,8 +3,13 @@
 // database (VENDAS.FDB), a fresh working database (Quivora.FDB) and a
 // configuration file for them, the real executable run headless against it,
 // and SQL on either database while the program is not running.
+#include <sys/types.h>
+
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "TestBed.h"
 
 namespace db {
 class Connection;
@@ -21,7 +26,18 @@ struct RunResult {
 using Row = std::vector<std::string>;
 inline const char* const Null = "<null>";
 
+// Starts argv[0] with the test's environment, extraEnv ("NAME=value")
+// replacing what it names; standard input and output on /dev/null, standard
+// error into errFile. The caller reaps it.
+pid_t StartProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+                   const std::string& errFile);
+
 enum class Engine { Embedded, Server };
+
+// A case's engine as a word, in its test name and where GoogleTest prints
+// the parameter (it would print the enum's bytes).
+inline const char* EngineName(Engine engine) { return engine == Engine::Server ? "Server" : "Embedded"; }
+inline void PrintTo(Engine engine, std::ostream* os) { *os << EngineName(engine); }
 
 class Workspace {
 public:
@@ -38,10 +54,12 @@ public:
     // extraEnv ("NAME=value") replaces what the test's own environment says.
     RunResult Run(const std::string& runParameter, const std::vector<std::string>& extraEnv = {}) const;
 
-    // The configuration file the program reads, and its text as made.
+    // The configuration file the program reads, and its keys and text as made.
     std::string ConfigPath() const;
-    std::string ConfigText() const;
-    void WriteConfig(const std::string& text) const;
+    testbed::Config Config() const;
+    std::string ConfigText() const { return testbed::ConfigText(Config()); }
+    void WriteConfigText(const std::string& text) const;
+    void WriteConfig(const testbed::Config& config) const { testbed::WriteConfig(ConfigPath(), config); }
 
     void ExecSource(const std::string& sql) const;
     void ExecWorking(const std::string& sql) const;
@@ -52,8 +70,11 @@ public:
     // The same read as a floating-point number.
     double FloatWorking(const std::string& sql) const;
 
-private:
+    // Sets connection to attach one of the folder's files (VENDAS.FDB,
+    // Quivora.FDB) with the program's engine and login; not connected yet.
     void Attach(db::Connection& connection, const std::string& file) const;
+
+private:
     void Exec(const std::string& file, const std::string& sql) const;
 
     Engine engine_;

@@ -4,17 +4,13 @@
 # program ends with exit code 1 once it is closed; no second box follows.
 #
 #   gtk-failed-starts.sh QUIVORA_EXECUTABLE SOURCE_ROOT
-set -u
+source "$(dirname "$0")/../support/testbed.sh"
 quivora=$1
 root=$2
 
-source "$root/tests/ui/xvfb-lib.sh"
-source "$root/tests/ui/check-lib.sh"
 ReadThroughAccessibility "the box's text" "$@"
 
-XvfbStart || exit 1
-work=$(mktemp -d)
-trap 'XvfbStop; rm -rf "$work"' EXIT
+XvfbSession
 chmod 0777 "$work"
 
 "$root/scripts/create-sample-source" "$work" >/dev/null || exit 1
@@ -26,16 +22,19 @@ title=${title%%.*}
 server=0
 (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null && server=1
 
-# RunCase NAME NEEDS_SERVER CONFIG_TEXT EXPECTED_START EXPECTED_CAUSE [VAR=VALUE...]
+# RunCase NAME NEEDS_SERVER CONFIG_KEYS EXPECTED_START EXPECTED_CAUSE [VAR=VALUE...]
+# CONFIG_KEYS: the configuration's KEY=VALUE lines.
 RunCase() {
     local name=$1 needsServer=$2 config=$3 start=$4 cause=$5
     shift 5
     if [ "$needsServer" = 1 ] && [ "$server" = 0 ]; then
-        echo "== $name: skipped, the server on localhost:3050 is not running" >&2
+        Fail "$name: the server on localhost:3050 is not running (ctest starts it for this test)"
         return
     fi
     echo "== $name" >&2
-    printf '%s' "$config" >"$work/config.ini"
+    local keys=()
+    [ -z "$config" ] || mapfile -t keys <<<"$config"
+    WriteIni "$work/config.ini" "${keys[@]}"
     env QUIVORA_CONFIG="$work/config.ini" "$@" "$quivora" "12|05/03/2022|INSERT" 2>"$work/stderr" &
     local pid=$!
     local box texts
@@ -58,25 +57,22 @@ RunCase() {
     fi
 }
 
-source_config="[FireBird]
-Database=$work/VENDAS.FDB
-"
-RunCase "wrong password" 1 "${source_config}HostName=localhost
-" "Erro de conexão com o banco de dados! $work/VENDAS.FDB - " \
+source_key="Database=$work/VENDAS.FDB"
+RunCase "wrong password" 1 "$source_key
+HostName=localhost" "Erro de conexão com o banco de dados! $work/VENDAS.FDB - " \
     "Your user name and password are not defined" ISC_PASSWORD=not-the-password
-RunCase "server down" 1 "${source_config}HostName=127.0.0.2
-" "Erro de conexão com o banco de dados! $work/VENDAS.FDB - " \
+RunCase "server down" 1 "$source_key
+HostName=127.0.0.2" "Erro de conexão com o banco de dados! $work/VENDAS.FDB - " \
     'Unable to complete network request to host "127.0.0.2"'
-RunCase "library missing, embedded" 0 "${source_config}LibraryLocation=$work/none/libfbclient.so.2
-" "Erro de conexão com o banco de dados! $work/VENDAS.FDB - " \
+RunCase "library missing, embedded" 0 "$source_key
+LibraryLocation=$work/none/libfbclient.so.2" "Erro de conexão com o banco de dados! $work/VENDAS.FDB - " \
     "Não foi possível carregar a biblioteca cliente do Firebird '$work/none/libfbclient.so.2'"
-RunCase "library missing, server" 1 "${source_config}HostName=localhost
-LibraryLocation=$work/none/libfbclient.so.2
-" "Erro de conexão com o banco de dados! $work/VENDAS.FDB - " \
+RunCase "library missing, server" 1 "$source_key
+HostName=localhost
+LibraryLocation=$work/none/libfbclient.so.2" "Erro de conexão com o banco de dados! $work/VENDAS.FDB - " \
     "Não foi possível carregar a biblioteca cliente do Firebird '$work/none/libfbclient.so.2'"
 rm -f "$work/config.ini"
 RunCase "configuration missing" 0 "" "Arquivo de configuração não encontrado: $work/none.ini - " \
     'localhost/3050:' QUIVORA_CONFIG="$work/none.ini"
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

@@ -5,18 +5,13 @@
 # is closed. The box's text is read through the accessibility bus.
 #
 #   gtk-invalid-date.sh QUIVORA_EXECUTABLE SOURCE_ROOT
-set -u
+source "$(dirname "$0")/../support/testbed.sh"
 quivora=$1
 root=$2
 
-source "$root/tests/ui/xvfb-lib.sh"
-source "$root/tests/ui/check-lib.sh"
-source "$root/tests/e2e/site-lib.sh"
 ReadThroughAccessibility "the box's text" "$@"
 
-XvfbStart || exit 1
-work=$(mktemp -d)
-trap 'XvfbStop; rm -rf "$work"' EXIT
+XvfbSession
 
 MakeSampleSite "$work" || exit 1
 unset QUIVORA_HEADLESS NO_AT_BRIDGE
@@ -39,5 +34,4 @@ else
 fi
 Expect "standard error of the GTK run" "" "$(cat "$work/stderr")"
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

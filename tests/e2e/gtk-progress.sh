@@ -7,20 +7,15 @@
 # bar then reads full and is drawn full under the box.
 #
 #   gtk-progress.sh QUIVORA_EXECUTABLE SOURCE_ROOT
-set -u
+source "$(dirname "$0")/../support/testbed.sh"
 quivora=$1
 root=$2
 
-source "$root/tests/ui/xvfb-lib.sh"
-source "$root/tests/ui/check-lib.sh"
-source "$root/tests/e2e/site-lib.sh"
 ReadThroughAccessibility "the bar" "$@"
 export XVFB_ARTIFACTS=${QUIVORA_ARTIFACTS:-$XVFB_ARTIFACTS}
 export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD=${ISC_PASSWORD:-kqtzvw83}
 
-XvfbStart || exit 1
-work=$(mktemp -d /tmp/quivora-progress.XXXXXX)
-trap 'XvfbStop; rm -rf "$work"' EXIT
+XvfbSession /tmp/quivora-progress.XXXXXX
 chmod 777 "$work"
 
 MakeSampleSite "$work" || exit 1
@@ -52,15 +47,11 @@ partWay=$XVFB_ARTIFACTS/gtk-progress-part-way.png
 full=$XVFB_ARTIFACTS/gtk-progress-full.png
 rm -f "$partWay" "$full"
 
-# BarFill PNG: the filled share of the bar's middle row, from the pixels:
-# the fill is the theme's blue, the trough grey.
-BarFill() {
-    local id w h x y
+# WindowBarFill PNG: the filled share of the window's bar, from the pixels.
+WindowBarFill() {
+    local id
     id=$(XvfbFindWindow Quivora UTILITY) || return 1
-    read -r w h x y < <(XvfbWindowGeometry "$id")
-    # The bar lies 24 pixels in from either side, 6 high, 10 above the bottom.
-    convert "$1" -crop "$((w - 48))x1+$((x + 24))+$((y + h - 13))" +repage -depth 8 txt:- |
-        awk -F'[(),]' 'NR > 1 { total++; if ($5 > $3 + 60) blue++ } END { printf "%.2f\n", blue / total }'
+    BarFill "$1" "$id"
 }
 
 "$quivora" "12|05/03/2022|INSERT" 2>"$work/stderr" &
@@ -75,7 +66,7 @@ sort -n -c <<<"$values" 2>/dev/null || Fail "the bar went back: $(echo $values)"
 # on meanwhile, so the bar drawn lies between the two.
 read -r part partAfter < <(sed -n 's/^part-way //p' "$work/values")
 if [ -n "${part:-}" ] && [ -f "$partWay" ]; then
-    drawn=$(BarFill "$partWay")
+    drawn=$(WindowBarFill "$partWay")
     echo "part-way: value $part to $partAfter, drawn $drawn" >&2
     awk -v v="$part" -v w="$partAfter" -v d="$drawn" 'BEGIN { exit !(d > v - 0.1 && d < w + 0.1) }' ||
         Fail "the bar drawn part-way ($drawn) is not its value ($part to $partAfter)"
@@ -90,7 +81,7 @@ if box=$(XvfbWaitWindow Quivora DIALOG 60); then
     xdotool windowmove "$box" 0 300
     sleep 1
     XvfbScreenshot "$full"
-    Expect "the bar drawn under the error box" "1.00" "$(BarFill "$full")"
+    Expect "the bar drawn under the error box" "1.00" "$(WindowBarFill "$full")"
     XvfbPressReturn "$box" || Fail "could not close the box"
     if WaitForExit "$pid" 30; then Expect "exit code after the box" 1 "$EXIT_CODE"; else Fail "no end after the box"; fi
 else
@@ -104,5 +95,4 @@ else
     kill "$pid" 2>/dev/null
 fi
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

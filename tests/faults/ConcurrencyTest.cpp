@@ -19,10 +19,8 @@
 namespace faults {
 namespace {
 
-bool ServerUp() { return testbed::ServerReachable(); }
-
 TEST(Concurrency, TwoRunsOfOneSellerEndInTheCleanRunsTables) {
-    if (!ServerUp()) GTEST_SKIP() << "no Firebird server on localhost:3050";
+    ASSERT_TRUE(testbed::ServerAnswers());
     e2e::Workspace clean(e2e::Engine::Server);
     ASSERT_EQ(clean.Run("12|05/03/2022|INSERT").exitCode, 0);
 
@@ -38,7 +36,7 @@ TEST(Concurrency, TwoRunsOfOneSellerEndInTheCleanRunsTables) {
 }
 
 TEST(Concurrency, RunThatCannotGetItsSellerWritesNothingAndNamesTheSeller) {
-    if (!ServerUp()) GTEST_SKIP() << "no Firebird server on localhost:3050";
+    ASSERT_TRUE(testbed::ServerAnswers());
     e2e::Workspace workspace(e2e::Engine::Server);
     // Another run of seller 12 is under way: its lock is held here.
     db::Connection other;
@@ -59,10 +57,7 @@ TEST(Concurrency, RunThatCannotGetItsSellerWritesNothingAndNamesTheSeller) {
               "0");
 
     // The log tells which action was refused, for each action.
-    {
-        std::ofstream config(workspace.Folder() + "/ConnectionDefs_Darvex.ini", std::ios::app);
-        config << "[Quivora]\nLogFile=" << workspace.Folder() << "/quivora.log\n";
-    }
+    workspace.WriteConfig(workspace.Config().WithLogFile(workspace.Folder() + "/quivora.log"));
     for (const auto& [parameter, action] : {std::pair<std::string, std::string>{"12|05/03/2022|INSERT", "list"},
                                             {"12|05/03/2022|DELETE", "purge"}}) {
         SCOPED_TRACE(parameter);
@@ -90,7 +85,7 @@ TEST(Concurrency, RunThatCannotGetItsSellerWritesNothingAndNamesTheSeller) {
 }
 
 TEST(Concurrency, EightFirstRunsOfDifferentSellersAllSucceed) {
-    if (!ServerUp()) GTEST_SKIP() << "no Firebird server on localhost:3050";
+    ASSERT_TRUE(testbed::ServerAnswers());
     e2e::Workspace workspace(e2e::Engine::Server);
     for (const char* round : {"fresh working database", "complete site"}) {
         SCOPED_TRACE(round);
@@ -145,10 +140,7 @@ TEST(Concurrency, EmbeddedRunsStartedTogetherEndAsOneAfterTheOther) {
     const std::string statusBefore = workspace.ValueWorking("SELECT COUNT(*) AS V FROM StatusLista");
     {
         db::Connection holder;
-        holder.HostName = "";
-        holder.Database = workspace.Folder() + "/VENDAS.FDB";
-        holder.User = testbed::User();
-        holder.Password = testbed::Password();
+        workspace.Attach(holder, "VENDAS.FDB");
         holder.Connect();
         StartedRun waiting(workspace, "12|05/03/2022|INSERT", {"QUIVORA_LOCK_TIMEOUT=1"});
         const e2e::RunResult refused = waiting.Wait();

@@ -173,6 +173,20 @@ void IsqlIgnoringFailures(const std::string& database, const std::string& sql) {
     fs::remove(script);
 }
 
+// The workspace's two files copied onto the small disk and the
+// configuration pointed at them; the disk is then filled, and the pages the
+// working file holds free are used up as well.
+void MoveSiteOntoFullDisk(e2e::Workspace& workspace, SmallDisk& disk, const std::string& small) {
+    for (const char* file : {"VENDAS.FDB", "Quivora.FDB"})
+        fs::copy_file(workspace.Folder() + "/" + file, small + "/" + file);
+    workspace.WriteConfig({.database = small + "/VENDAS.FDB", .hostName = ""});
+    IsqlIgnoringFailures(small + "/Quivora.FDB", "CREATE TABLE Enchimento (x CHAR(4000));\nCOMMIT;");
+    disk.Fill();
+    std::string inserts;
+    for (int i = 0; i < 1500; ++i) inserts += "INSERT INTO Enchimento VALUES ('x');\nCOMMIT;\n";
+    IsqlIgnoringFailures(small + "/Quivora.FDB", inserts);
+}
+
 TEST(Damage, DiskFullWhileTablesAreMadeShowsTheWriteErrorFirst) {
     e2e::Workspace workspace;
     // Another seller's run first, so the lock table has its pages before
@@ -181,16 +195,7 @@ TEST(Damage, DiskFullWhileTablesAreMadeShowsTheWriteErrorFirst) {
     const std::string small = workspace.Folder() + "/small";
     SmallDisk disk(small, 6144);
     if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
-    for (const char* file : {"VENDAS.FDB", "Quivora.FDB"})
-        fs::copy_file(workspace.Folder() + "/" + file, small + "/" + file);
-    std::ofstream(workspace.Folder() + "/ConnectionDefs_Darvex.ini")
-        << "[FireBird]\nDatabase=" << small << "/VENDAS.FDB\nHostName=\n";
-    IsqlIgnoringFailures(small + "/Quivora.FDB", "CREATE TABLE Enchimento (x CHAR(4000));\nCOMMIT;");
-    disk.Fill();
-    // The pages the file holds free are used up as well.
-    std::string inserts;
-    for (int i = 0; i < 1500; ++i) inserts += "INSERT INTO Enchimento VALUES ('x');\nCOMMIT;\n";
-    IsqlIgnoringFailures(small + "/Quivora.FDB", inserts);
+    MoveSiteOntoFullDisk(workspace, disk, small);
 
     const e2e::RunResult run = workspace.Run("12|05/03/2022|INSERT");
     EXPECT_EQ(run.exitCode, 1);
@@ -250,14 +255,7 @@ TEST(Damage, FailedUpkeepWritesNothingAndShowsOneBox) {
              if (!disk.Mounted()) return std::string();
              const std::string small = w.Folder() + "/small";
              testbed::RunIsql(w.Folder() + "/Quivora.FDB", "DROP TABLE CadClientesComod12;");
-             for (const char* file : {"VENDAS.FDB", "Quivora.FDB"})
-                 fs::copy_file(w.Folder() + "/" + file, small + "/" + file);
-             w.WriteConfig("[FireBird]\nDatabase=" + small + "/VENDAS.FDB\nHostName=\n");
-             IsqlIgnoringFailures(small + "/Quivora.FDB", "CREATE TABLE Enchimento (x CHAR(4000));\nCOMMIT;");
-             disk.Fill();
-             std::string inserts;
-             for (int i = 0; i < 1500; ++i) inserts += "INSERT INTO Enchimento VALUES ('x');\nCOMMIT;\n";
-             IsqlIgnoringFailures(small + "/Quivora.FDB", inserts);
+             MoveSiteOntoFullDisk(w, disk, small);
              return small + "/Quivora.FDB";
          },
          {}, "I/O error during"},

@@ -224,10 +224,7 @@ std::vector<std::string> KillWhileMakingTables(const e2e::Workspace& workspace, 
         setenv("FIREBIRD_LOCK", locks.c_str(), 1);
         try {
             db::Connection connection;
-            connection.HostName = "";
-            connection.Database = workspace.Folder() + "/Quivora.FDB";
-            connection.User = testbed::User();
-            connection.Password = testbed::Password();
+            workspace.Attach(connection, "Quivora.FDB");
             connection.Connect();
             const char byte = 1;
             if (write(ready[1], &byte, 1) != 1) _exit(1);

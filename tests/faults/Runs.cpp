@@ -46,34 +46,7 @@ StartedRun::StartedRun(const e2e::Workspace& workspace, const std::string& runPa
     std::vector<std::string> extras = {"QUIVORA_HEADLESS=1",
                                        "QUIVORA_CONFIG=" + workspace.Folder() + "/ConnectionDefs_Darvex.ini"};
     extras.insert(extras.end(), extraEnv.begin(), extraEnv.end());
-    // A variable given here replaces the inherited one: the first of two
-    // entries of the same name is the one a program reads.
-    const auto given = [&](const std::string& entry) {
-        for (const std::string& extra : extras)
-            if (extra.compare(0, extra.find('=') + 1, entry, 0, extra.find('=') + 1) == 0) return true;
-        return false;
-    };
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (!given(*e)) env.emplace_back(*e);
-    env.insert(env.end(), extras.begin(), extras.end());
-    std::vector<char*> envp;
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    const std::string exe = QUIVORA_EXE;
-    char* args[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(runParameter.c_str()), nullptr};
-
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-        const int devNull = open("/dev/null", O_RDWR);
-        const int err = open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(devNull, 0);
-        dup2(devNull, 1);
-        dup2(err, 2);
-        execve(args[0], args, envp.data());
-        _exit(127);
-    }
+    pid_ = e2e::StartProcess({QUIVORA_EXE, runParameter}, extras, errFile_);
 }
 
 StartedRun::~StartedRun() {

@@ -9,7 +9,7 @@
 # room leaves the seller's tables exactly as a clean run does.
 #   disk-full-sweep.sh SOURCE_ROOT QUIVORA_EXE
 # Needs root (to mount a small tmpfs); skipped (exit 77) without it.
-set -u
+source "$(dirname "$0")/../support/testbed.sh"
 root=$1
 exe=$2
 export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD=${ISC_PASSWORD:-kqtzvw83} LC_ALL=C.UTF-8
@@ -42,7 +42,7 @@ chown firebird:firebird "$site"/*.FDB
 
 # Config FOLDER HOST: the configuration file of a site in FOLDER.
 Config() {
-    printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=%s\n' "$1" "$2" >"$work/site.ini"
+    WriteIni "$work/site.ini" "Database=$1/VENDAS.FDB" "HostName=$2"
     echo "$work/site.ini"
 }
 Locator() { if [ -n "$2" ]; then echo "$2:$1/Quivora.FDB"; else echo "$1/Quivora.FDB"; fi; }

@@ -9,7 +9,7 @@
 #   exit-stress.sh SOURCE_ROOT QUIVORA_EXE SHIM
 # QUIVORA_STRESS_RUNS: runs per mode (120 by default), spread over
 # QUIVORA_STRESS_WORKERS workers (8).
-set -u
+source "$(dirname "$0")/../support/testbed.sh"
 root=$1
 exe=$2
 shim=$3
@@ -33,13 +33,13 @@ if ! (exec 3<>/dev/tcp/localhost/3050) 2>/dev/null; then
     exit 1
 fi
 
-"$root/scripts/create-sample-source" "$work/site" >/dev/null || exit 1
-"$root/scripts/create-working-db" "$work/site" >/dev/null || exit 1
+MakeSampleSite "$work/site" || exit 1
+unset QUIVORA_CONFIG
 
 # The page writes and reads of the working database a healthy list makes:
 # the failing runs fail one of them.
 cp -a "$work/site" "$work/count"
-printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=\n' "$work/count" >"$work/count.ini"
+WriteIni "$work/count.ini" "Database=$work/count/VENDAS.FDB" HostName=
 IOFAULT_FILE=Quivora.FDB IOFAULT_REPORT=$work/count.report LD_PRELOAD=$preload QUIVORA_CONFIG=$work/count.ini \
     "$exe" "12|05/03/2022|INSERT" 2>/dev/null
 read -r _ writes _ reads < <(tail -1 "$work/count.report")
@@ -54,7 +54,7 @@ Worker() {
     local mode=$1 k=$2 count=$3 site=$work/$1-$2 host="" i rc param
     cp -a "$work/site" "$site"
     [ "$mode" = server ] && host=localhost && chown -R firebird:firebird "$site"
-    printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=%s\n' "$site" "$host" >"$site.ini"
+    WriteIni "$site.ini" "Database=$site/VENDAS.FDB" "HostName=$host"
     for ((i = 0; i < count; i++)); do
         param="12|05/03/2022|INSERT"
         ((i % 2)) && param="12|05/03/2022|DELETE"

@@ -25,7 +25,7 @@
 # all. The purge's points and the source's writes are all tried.
 # Skipped (exit 77) where the engine's log cannot be read: whether a run
 # validated its database is read there.
-set -u
+source "$(dirname "$0")/../support/testbed.sh"
 root=$1
 exe=$2
 shim=$3
@@ -53,7 +53,7 @@ SweepSite "$root" "$site"
 
 # Config FOLDER: the configuration file of a site in FOLDER, embedded.
 Config() {
-    printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=\n' "$1" >"$1.ini"
+    WriteIni "$1.ini" "Database=$1/VENDAS.FDB" HostName=
     echo "$1.ini"
 }
 

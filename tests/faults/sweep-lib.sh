@@ -1,12 +1,6 @@
-# What the fault sweeps share: the failure count, their site, the check that
+# What the fault sweeps share beside the test bed: their site, the check that
 # a database came through a fault sound, and the dump of the seller's tables
 # they compare with a clean run's.
-
-FAILURES=0
-Fail() {
-    echo "FAIL: $*" >&2
-    FAILURES=$((FAILURES + 1))
-}
 
 # SweepSite ROOT DIR: the sample source grown to 200 sales of the day, so
 # each walk writes pages of its own, and an empty working database, in DIR.

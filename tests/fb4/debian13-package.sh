@@ -9,11 +9,8 @@
 # zone is refused with nothing written. The package is removed again, so the
 # root stays as it was built.
 #   debian13-package.sh DEB
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+source "$(dirname "$0")/../support/testbed.sh"
 deb=${1:?the .deb}
-source "$root/tests/ui/check-lib.sh"
 source "$here/fb4-lib.sh"
 Fb4Layout
 LinuxProgram
@@ -39,7 +36,7 @@ esac
 
 # The Debian 12 program through the Firebird 3 server: the tables to equal.
 MakeSite 3 "$base/fb3"
-printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=localhost\n' "$base/fb3" >"$base/fb3.ini"
+WriteIni "$base/fb3.ini" "Database=$base/fb3/VENDAS.FDB" HostName=localhost
 QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$base/fb3.ini" "$linux" '12|05/03/2022|INSERT' 2>"$base/fb3.err"
 Expect "the list on Firebird 3 ($(cat "$base/fb3.err"))" 0 "$?"
 DumpAll 3 "$base/fb3" >"$base/fb3.dump"
@@ -56,8 +53,7 @@ InRoot() {
     SqlAt 4 "$site/VENDAS.FDB" "UPDATE CadClientesDetBrantova SET Observacoes = '$(Latin1Range 128 255)';
 UPDATE CadClientesEnt SET Endereco = '$(Latin1Range 192 245)';
 COMMIT;" || Fail "$way: LATIN1 text"
-    printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=%s\n[Quivora]\nLogFile=%s/quivora.log\n' \
-        "$site" "$host" "$site" >"$site/quivora.ini"
+    WriteIni "$site/quivora.ini" "Database=$site/VENDAS.FDB" "HostName=$host" "LogFile=$site/quivora.log"
     "$fb4" exec env QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$site/quivora.ini" quivora '12|05/03/2022|INSERT' \
         2>"$site/stderr"
     code=$?
@@ -95,7 +91,7 @@ NewTypesInRoot() {
         mkdir -p "$base/$site-$way"
         chmod 0777 "$base/$site-$way"
         cp -p "$base/$site"/*.FDB "$base/$site-$way/"
-        printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=%s\n' "$base/$site-$way" "$host" >"$base/$site-$way/quivora.ini"
+        WriteIni "$base/$site-$way/quivora.ini" "Database=$base/$site-$way/VENDAS.FDB" "HostName=$host"
         "$fb4" exec env QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$base/$site-$way/quivora.ini" quivora '12|05/03/2022|INSERT' \
             2>"$base/$site-$way/stderr"
         code=$?
@@ -126,5 +122,4 @@ echo "== the installed quivora in Debian 13 without QUIVORA_HEADLESS and without
 Expect "no display: exit code ($(cat "$base/nodisplay.err"))" 0 "$?"
 grep -q "window module" "$base/nodisplay.err" && Fail "the window module did not load: $(cat "$base/nodisplay.err")"
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

@@ -11,31 +11,11 @@
 #
 # The table of steps is written to the artifacts folder
 # (fb4-engines-<program>.txt).
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+source "$(dirname "$0")/../support/testbed.sh"
 program=${1:?linux or windows}
 
-if [ "$program" = windows ]; then
-    source "$root/tests/ui/xvfb-lib.sh"
-    source "$root/tests/windows/wine-lib.sh"
-    source "$root/tests/windows/wine-client-lib.sh"
-    # After the Wine helpers: its MakeSite, for both engines, is the one meant here.
-    source "$here/fb4-lib.sh"
-    WineRequire
-    ClientSession
-    Fb4Layout
-    trap 'WineStop; rm -rf "$sites" "$base"' EXIT
-    artifacts=$XVFB_ARTIFACTS
-else
-    source "$root/tests/ui/check-lib.sh"
-    source "$here/fb4-lib.sh"
-    Fb4Layout
-    trap 'rm -rf "$base"' EXIT
-    LinuxProgram
-    artifacts=${QUIVORA_ARTIFACTS:-$root/build/artifacts}
-    mkdir -p "$artifacts"
-fi
+source "$here/fb4-lib.sh"
+Fb4Session "$program"
 
 # Run ENGINE PARAM [DATABASE]: the program on that engine's site, with the
 # password RUN_PASSWORD when set; sets CODE and TEXT (standard error, or the
@@ -43,13 +23,12 @@ fi
 Run() {
     local engine=$1 param=$2 database=${3:-$base/fb$1/VENDAS.FDB}
     if [ "$program" = windows ]; then
-        WriteIni "$config" "Database=$database" "HostName=$(HostOf "$engine")" LibraryLocation=
+        WriteIni --crlf "$config" "Database=$database" "HostName=$(HostOf "$engine")" LibraryLocation=
         ISC_PASSWORD=${RUN_PASSWORD:-$ISC_PASSWORD} RunExe "$param"
         CODE=$EXIT_CODE
         TEXT=$(printf '%s' "$BOXES")
     else
-        printf '[FireBird]\nDatabase=%s\nHostName=%s\nLibraryLocation=\n' "$database" "$(HostOf "$engine")" \
-            >"$base/fb$engine.ini"
+        WriteIni "$base/fb$engine.ini" "Database=$database" "HostName=$(HostOf "$engine")" LibraryLocation=
         ISC_PASSWORD=${RUN_PASSWORD:-$ISC_PASSWORD} QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$base/fb$engine.ini" "$linux" "$param" 2>"$base/fb$engine.err"
         CODE=$?
         TEXT=$(cat "$base/fb$engine.err")
@@ -114,5 +93,4 @@ Step 'seller code that cannot name a table' '12;x|05/03/2022|INSERT' 2
 Step purge '12|05/03/2022|DELETE' 0
 
 cat "$table" >&2
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

@@ -1,28 +1,41 @@
 # Helpers for the tests that run the program on Firebird 3.0 and Firebird
 # 4.0 side by side: the shared Firebird 3 server on localhost:3050 and the
 # Firebird 4 server of scripts/firebird4-server (Debian 13's, in a namespace
-# of its own, reached at its address). Source it; it defines functions only.
+# of its own, reached at its address). Source it after tests/support/testbed.sh
+# (which has the sites and SQL on either engine); it defines functions only.
 #
 #   Fb4Layout              sets fb4 (the server script), fb4host, fb4root (the
 #                          Debian 13 root), base (a folder both servers see,
 #                          removed at exit) and exits when either server is down
-#   LinuxProgram           sets linux, the Linux program the tests run
-#                          (QUIVORA_LINUX_EXE, else build/quivora), and exits
-#                          when it is not built
-#   HostOf ENGINE          localhost for 3, the Firebird 4 server's address for 4
-#   MakeSite ENGINE DIR [SED]
-#                          the sample site (VENDAS.FDB, Quivora.FDB) in DIR,
-#                          made with that engine's own isql-fb, LATIN1 text
-#                          0x80-0xFF in it; SED, a sed script, changes the
-#                          source's definition first
-#   SqlAt ENGINE DB SQL    SQL through that engine's server (Debian 12's isql)
 #   Client4 CMD...         CMD of the Debian 13 root (Firebird 4.0's isql-fb and
 #                          client) in the host's own network, where
 #                          localhost:3050 is the Firebird 3 server
+#   Fb4Session linux|windows
+#                          the layout with the Linux program, or with
+#                          Quivora.exe under Wine (ClientSession of
+#                          wine-client-lib.sh); sets artifacts and the EXIT
+#                          trap that removes the sites
 #   DumpAll ENGINE DIR     every table of DIR/Quivora.FDB, one sorted block
 #                          per table (times of day as set/null), raw LATIN1
 #   Normalise              the site folders and server names of a message
 #                          made alike, so the engines' messages compare
+
+Fb4Session() {
+    if [ "$1" = windows ]; then
+        source "$root/tests/windows/wine-client-lib.sh"
+        WineRequire
+        ClientSession
+        Fb4Layout
+        trap 'WineStop; rm -rf "$sites" "$base"' EXIT
+        artifacts=$XVFB_ARTIFACTS
+    else
+        Fb4Layout
+        trap 'rm -rf "$base"' EXIT
+        LinuxProgram
+        artifacts=${QUIVORA_ARTIFACTS:-$root/build/artifacts}
+        mkdir -p "$artifacts"
+    fi
+}
 
 Fb4Layout() {
     fb4=$root/scripts/firebird4-server
@@ -39,48 +52,10 @@ Fb4Layout() {
     chmod 0777 "$base"
 }
 
-LinuxProgram() {
-    linux=${QUIVORA_LINUX_EXE:-$root/build/quivora}
-    [ -x "$linux" ] || { echo "$linux is missing: build the project first" >&2; exit 1; }
-}
-
-HostOf() { if [ "$1" = 3 ]; then echo localhost; else echo "$fb4host"; fi; }
-
-SqlAt() {
-    isql-fb -q -b -ch UTF8 -user "$ISC_USER" -password "$ISC_PASSWORD" "$(HostOf "$1"):$2" <<<"$3"
-}
-
 # A plain chroot, not the server's namespaces: a remote attachment needs
 # neither /proc nor the server's mounts, and entering those costs a look at
 # every process, which would slow a loop of reads several times.
 Client4() { chroot "$fb4root" "$@"; }
-
-Latin1Range() {
-    local i
-    for i in $(seq "$1" "$2"); do printf "\\x$(printf %x "$i")"; done | iconv -f LATIN1 -t UTF-8
-}
-
-MakeSite() {
-    local engine=$1 dir=$2 edit=${3:-}
-    mkdir -p "$dir"
-    chmod 0777 "$dir"
-    # Each engine's own isql, through its own server: the files are ODS 12
-    # and ODS 13, and no embedded engine meets the lock files of others.
-    local isql=(env LC_ALL=C.UTF-8 isql-fb -q -bail)
-    [ "$engine" = 3 ] || isql=("$fb4" exec "${isql[@]}")
-    { echo "SET NAMES UTF8;"
-      echo "CREATE DATABASE 'localhost:$dir/VENDAS.FDB' PAGE_SIZE 8192 DEFAULT CHARACTER SET LATIN1;"
-      sed -e "${edit:-}" "$root/sql/source-sample.sql"; } |
-        "${isql[@]}" >/dev/null || Fail "Firebird $engine source in $dir"
-    { echo "SET SQL DIALECT 3;"
-      echo "CREATE DATABASE 'localhost:$dir/Quivora.FDB' DEFAULT CHARACTER SET LATIN1;"
-      cat "$root/sql/Quivora.sql"; } |
-        "${isql[@]}" >/dev/null || Fail "Firebird $engine working database in $dir"
-    chmod 0666 "$dir"/*.FDB
-    SqlAt "$engine" "$dir/VENDAS.FDB" "UPDATE CadClientesDetBrantova SET Observacoes = '$(Latin1Range 128 255)';
-UPDATE CadClientesEnt SET Endereco = '$(Latin1Range 192 245)';
-COMMIT;" || Fail "LATIN1 text in $dir"
-}
 
 Isql() {
     isql-fb -q -b -ch NONE -user "$ISC_USER" -password "$ISC_PASSWORD" "$(HostOf "$1"):$2/Quivora.FDB"

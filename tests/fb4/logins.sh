@@ -7,15 +7,9 @@
 # The per-database logins are the server's databases.conf entries for the
 # folders named there (scripts/firebird4-server start writes them).
 # The table of cases goes to the artifacts folder (fb4-logins.txt).
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$root/tests/ui/check-lib.sh"
+source "$(dirname "$0")/../support/testbed.sh"
 source "$here/fb4-lib.sh"
-Fb4Layout
-LinuxProgram
-artifacts=${QUIVORA_ARTIFACTS:-$root/build/artifacts}
-mkdir -p "$artifacts"
+Fb4Session linux
 table=$artifacts/fb4-logins.txt
 sites=()
 trap 'rm -rf "$base" "${sites[@]}"' EXIT
@@ -39,7 +33,7 @@ SELECT TRIM(MON\$AUTH_METHOD), IIF(MON\$WIRE_ENCRYPTED, 'yes', 'no') FROM MON\$A
 WHERE MON\$ATTACHMENT_ID = CURRENT_CONNECTION;" | sed '/^[[:space:]]*$/d')
     Expect "$what: the login Debian 12's client makes" "$method" "$seen"
     Expect "$what: wire encryption" yes "$crypt"
-    printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=%s\n' "$dir" "$fb4host" >"$base/${dir##*/}.ini"
+    WriteIni "$base/${dir##*/}.ini" "Database=$dir/VENDAS.FDB" "HostName=$fb4host"
     QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$base/${dir##*/}.ini" "$linux" '12|05/03/2022|INSERT' 2>"$base/${dir##*/}.err"
     code=$?
     text=$(cat "$base/${dir##*/}.err")
@@ -64,7 +58,7 @@ chmod 0777 /tmp/quivora-fb4/login-legacy
 sites+=(/tmp/quivora-fb4/login-legacy)
 rm -f /tmp/quivora-fb4/login-legacy/*
 cp -a "$base/legacy-made/VENDAS.FDB" "$base/legacy-made/Quivora.FDB" /tmp/quivora-fb4/login-legacy/
-printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=%s\n' /tmp/quivora-fb4/login-legacy "$fb4host" >"$base/legacy.ini"
+WriteIni "$base/legacy.ini" "Database=/tmp/quivora-fb4/login-legacy/VENDAS.FDB" "HostName=$fb4host"
 QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$base/legacy.ini" "$linux" '12|05/03/2022|INSERT' 2>"$base/legacy.err"
 code=$?
 text=$(cat "$base/legacy.err")
@@ -77,5 +71,4 @@ printf '| %s | %s | %s | %s | %s |\n' 'AuthServer = Legacy_Auth (no such user)' 
     "$(Normalise <<<"$text" | sed 's|/tmp/quivora-fb4/login-legacy|SITE|g')" >>"$table"
 
 cat "$table" >&2
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

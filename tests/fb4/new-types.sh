@@ -18,23 +18,14 @@
 #   new-types.sh windows    Debian 12's client beside Quivora.exe under Wine
 #                           with our Windows clients, 3.0.11 and 4.0.5
 # The table of cases goes to the artifacts folder (fb4-new-types[-windows].txt).
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+source "$(dirname "$0")/../support/testbed.sh"
 program=${1:-linux}
+source "$here/fb4-lib.sh"
+Fb4Session "$program"
 if [ "$program" = windows ]; then
-    source "$root/tests/ui/xvfb-lib.sh"
-    source "$root/tests/windows/wine-lib.sh"
-    source "$root/tests/windows/wine-client-lib.sh"
-    source "$here/fb4-lib.sh"
-    WineRequire
-    ClientSession
-    Fb4Layout
-    trap 'WineStop; rm -rf "$sites" "$base"' EXIT
-    artifacts=$XVFB_ARTIFACTS
     table=$artifacts/fb4-new-types-windows.txt
     clients=(3.0 "3.0 Windows")
-    # Firebird 4.0's own Windows client, when scripts/build-windows-client4
+    # Firebird 4.0's own Windows client, when scripts/build-windows-client 4
     # made it: Quivora.exe beside it in a folder of its own.
     dll4=${QUIVORA_WINDOWS_CLIENT4:-$build/fb4-client}/fbclient.dll
     if [ -f "$dll4" ]; then
@@ -44,16 +35,9 @@ if [ "$program" = windows ]; then
         cp "$dll4" "$(dirname "$dll4")/firebird.msg" "$WINEPREFIX/drive_c/Quivora4/"
         clients+=("4.0 Windows")
     else
-        Fail "$dll4 is missing: run scripts/build-windows-client4"
+        Fail "$dll4 is missing: run scripts/build-windows-client 4"
     fi
 else
-    source "$root/tests/ui/check-lib.sh"
-    source "$here/fb4-lib.sh"
-    Fb4Layout
-    trap 'rm -rf "$base"' EXIT
-    LinuxProgram
-    artifacts=${QUIVORA_ARTIFACTS:-$root/build/artifacts}
-    mkdir -p "$artifacts"
     table=$artifacts/fb4-new-types.txt
     clients=(3.0 4.0 "4.0 embedded")
     # A sanitized build needs its compiler's runtime, which the Debian 13
@@ -80,7 +64,7 @@ List() {
     local client=$1 dir=$2 host
     case "$client" in
     *Windows)
-        WriteIni "$config" "Database=$dir/VENDAS.FDB" "HostName=$fb4host" LibraryLocation=
+        WriteIni --crlf "$config" "Database=$dir/VENDAS.FDB" "HostName=$fb4host" LibraryLocation=
         if [ "$client" = "4.0 Windows" ]; then
             QUIVORA_EXE_PATH='C:\Quivora4\Quivora.exe' RunExe '12|05/03/2022|INSERT'
         else
@@ -91,7 +75,7 @@ List() {
         return
         ;;
     3.0)
-        printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=%s\nLibraryLocation=\n' "$dir" "$fb4host" >"$dir/quivora.ini"
+        WriteIni "$dir/quivora.ini" "Database=$dir/VENDAS.FDB" "HostName=$fb4host" LibraryLocation=
         QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$dir/quivora.ini" "$linux" '12|05/03/2022|INSERT' 2>"$dir/stderr"
         CODE=$?
         ;;
@@ -99,7 +83,7 @@ List() {
         # In the root the server is localhost; embedded, no host at all.
         host=localhost
         [ "$client" = "4.0 embedded" ] && host=
-        printf '[FireBird]\nDatabase=%s/VENDAS.FDB\nHostName=%s\nLibraryLocation=\n' "$dir" "$host" >"$dir/quivora.ini"
+        WriteIni "$dir/quivora.ini" "Database=$dir/VENDAS.FDB" "HostName=$host" LibraryLocation=
         "$fb4" exec env QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$dir/quivora.ini" "$base/quivora" '12|05/03/2022|INSERT' \
             2>"$dir/stderr"
         CODE=$?
@@ -267,5 +251,4 @@ Case 'CtrlFaturamento.ValorPagto = 123456789012345678901.25' CtrlFaturamento Val
     'UPDATE CtrlFaturamento SET ValorPagto = 123456789012345678901.25 WHERE NumeroVenda = 901;'
 
 cat "$table" >&2
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

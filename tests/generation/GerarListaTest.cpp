@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 #include "TestBed.h"
@@ -28,7 +27,7 @@ protected:
         if (!sourceChange.empty()) testbed::RunIsql(folder_ + "/VENDAS.FDB", sourceChange);
 
         const std::string config = folder_ + "/ConnectionDefs_Darvex.ini";
-        std::ofstream(config) << "[FireBird]\nDatabase=" << folder_ << "/VENDAS.FDB\nHostName=\n";
+        testbed::WriteConfig(config, {.database = folder_ + "/VENDAS.FDB", .hostName = ""});
         setenv("QUIVORA_CONFIG", config.c_str(), 1);
         SetRunParameter(runParameter);
         md_ = std::make_unique<TMD>();

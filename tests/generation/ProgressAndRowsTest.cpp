@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -103,7 +102,7 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0);
         testbed::CreateWorkingDatabase(folder_);
         const std::string config = folder_ + "/ConnectionDefs_Darvex.ini";
-        std::ofstream(config) << "[FireBird]\nDatabase=" << folder_ << "/VENDAS.FDB\nHostName=\n";
+        testbed::WriteConfig(config, {.database = folder_ + "/VENDAS.FDB", .hostName = ""});
         setenv("QUIVORA_CONFIG", config.c_str(), 1);
         SetRunParameter("12|05/03/2022|INSERT");
         md_ = std::make_unique<TMD>();

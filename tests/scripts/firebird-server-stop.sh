@@ -9,9 +9,8 @@
 # security database is the shared server's). Needs
 # root and "ip netns"; skipped (exit 77) without them.
 #   firebird-server-stop.sh SOURCE_ROOT
-set -u
+source "$(dirname "$0")/../support/testbed.sh"
 root=$1
-source "$root/tests/ui/check-lib.sh"
 
 if [ "$(id -u)" != 0 ] || ! command -v ip >/dev/null || [ ! -x /usr/sbin/fbguard ]; then
     echo "SKIP: needs root, ip and the Firebird server" >&2
@@ -70,11 +69,19 @@ Expect "exit code of start" 0 $?
 Server status
 Expect "status after start" 0 $?
 Expect "processes after start (guard and engine)" 2 "$(Processes)"
+# The fixtures note this pid to stop only the server they started.
+guard=$(Server guard)
+case "$(tr '\0' ' ' <"/proc/${guard:-0}/cmdline" 2>/dev/null)" in
+*fbguard*) InstancePids | grep -qx "$guard" || Fail "guard $guard is not of the instance" ;;
+*) Fail "guard printed '$guard', not the instance's fbguard" ;;
+esac
 Server stop >/dev/null
 Expect "exit code of stop" 0 $?
 Expect "processes after stop" 0 "$(Processes)"
 Server status
 Expect "status after stop" 1 $?
+Server guard >/dev/null
+Expect "guard after stop" 1 $?
 
 for round in 1 2; do
     echo "== round $round: the engine killed, its guard starts another, then stop and start" >&2
@@ -102,5 +109,4 @@ echo "== stop with nothing running" >&2
 Server stop >/dev/null
 Expect "exit code of stop without a server" 0 $?
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

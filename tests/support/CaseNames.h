@@ -37,6 +37,14 @@ inline std::string Spelled(std::string_view text) {
     return name;
 }
 
+// A case's description as a name: letters and digits kept, anything else
+// "_" (for descriptions that differ in their words, not their punctuation).
+inline std::string Underscored(std::string_view text) {
+    std::string name;
+    for (const char c : text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
 // The case's text spelled out, then its index: two inputs that spell the
 // same stay apart.
 inline std::string CaseName(std::string_view text, std::size_t index) {

@@ -156,6 +156,34 @@ bool ServerReachable()
     return ok;
 }
 
+testing::AssertionResult ServerAnswers()
+{
+    if (ServerReachable()) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "no Firebird server answers on localhost:3050: ctest starts one for this test "
+              "(fixture firebird3), or start it with scripts/firebird-server start";
+}
+
+std::string ConfigText(const Config& config)
+{
+    std::string text = "[FireBird]\n";
+    const auto key = [&text](const char* name, const std::optional<std::string>& value) {
+        if (value) text += std::string(name) + "=" + *value + "\n";
+    };
+    key("Database", config.database);
+    key("HostName", config.hostName);
+    key("LibraryLocation", config.libraryLocation);
+    if (config.logFile) text += "[Quivora]\nLogFile=" + *config.logFile + "\n";
+    return text;
+}
+
+void WriteConfig(const std::string& path, const Config& config)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << ConfigText(config);
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
 std::string ServerLocator(const std::string& path) { return "localhost/3050:" + path; }
 
 std::string SourceRoot() { return QUIVORA_SOURCE_ROOT; }

@@ -2,6 +2,9 @@
 // The Firebird test bed shared by every integration test: a scratch folder
 // per test, database files made from SQL text, the credentials, and the
 // local server when it runs.
+#include <gtest/gtest.h>
+
+#include <optional>
 #include <string>
 
 namespace testbed {
@@ -25,8 +28,29 @@ std::string RunIsql(const std::string& database, const std::string& sql);
 
 // Whether something answers on localhost:3050.
 bool ServerReachable();
+// The same as an assertion, for a test that goes through the server: without
+// one it fails, naming the fixture that starts it, rather than pass unseen.
+testing::AssertionResult ServerAnswers();
 // The locator of a database file through the local server.
 std::string ServerLocator(const std::string& path);
+
+// A site's configuration file as the tests write it: [FireBird] with the keys
+// that are set, in this order, and [Quivora] LogFile when it is set. A key
+// set to "" is written empty; one left unset is not written at all.
+struct Config {
+    std::optional<std::string> database = std::nullopt;
+    std::optional<std::string> hostName = std::nullopt;
+    std::optional<std::string> libraryLocation = std::nullopt;
+    std::optional<std::string> logFile = std::nullopt;
+
+    Config WithLogFile(std::string file) const {
+        Config c = *this;
+        c.logFile = std::move(file);
+        return c;
+    }
+};
+std::string ConfigText(const Config& config);
+void WriteConfig(const std::string& path, const Config& config);
 
 // The repository's root folder (for sql/ and scripts/).
 std::string SourceRoot();

@@ -3,15 +3,10 @@
 # application over the main window, the process waiting while it is open,
 # and ending with exit code 1 once Return closes it; also the box shown at
 # start-up, before the main window is up.
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xvfb-lib.sh"
-source "$here/check-lib.sh"
+source "$(dirname "$0")/../support/testbed.sh"
 
 driver=$1
-XvfbStart || exit 1
-work=$(mktemp -d)
-trap 'XvfbStop; rm -rf "$work"' EXIT
+XvfbSession
 
 echo "== an error in onShow: box over the window, then exit 1" >&2
 "$driver" error "'31/02/2022' is not a valid date." 2>"$work/stderr" &
@@ -45,5 +40,4 @@ else
 fi
 Expect "standard error of the GTK run" "" "$(cat "$work/stderr")"
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

@@ -5,10 +5,7 @@
 # while onShow lets messages through, and the loop ending by itself.
 #   gtk_window.sh UI_DRIVER          (the test)
 #   gtk_window.sh --at-show          (run by the driver from inside onShow)
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xvfb-lib.sh"
-source "$here/check-lib.sh"
+source "$(dirname "$0")/../support/testbed.sh"
 
 if [ "${1:-}" = "--at-show" ]; then
     # No waiting here: onShow must not run before the window is up and drawn.
@@ -31,9 +28,7 @@ if [ "${1:-}" = "--at-show" ]; then
 fi
 
 driver=$1
-XvfbStart || exit 1
-work=$(mktemp -d)
-trap 'XvfbStop; rm -rf "$work"' EXIT
+XvfbSession
 
 echo "== onShow sees the drawn window" >&2
 "$driver" run "bash '$here/gtk_window.sh' --at-show"
@@ -67,5 +62,4 @@ out=$("$driver" throw boom)
 Expect "exit code of the throw mode" 3 $?
 Expect "output of the throw mode" "caught: boom" "$out"
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

@@ -2,15 +2,10 @@
 # The headless backend: chosen by QUIVORA_HEADLESS=1 even where a display
 # is open, and by itself where none can be opened; no window; the error box
 # becomes one line on standard error.
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xvfb-lib.sh"
-source "$here/check-lib.sh"
+source "$(dirname "$0")/../support/testbed.sh"
 
 driver=$1
-work=$(mktemp -d)
-XvfbStart || exit 1
-trap 'XvfbStop; rm -rf "$work"' EXIT
+XvfbSession
 
 # A command for the run mode that fails when a window titled Quivora is up.
 noWindow="! xdotool search --onlyvisible --name '^Quivora\$' >/dev/null"
@@ -60,5 +55,4 @@ out=$(QUIVORA_HEADLESS=1 "$driver" throw boom)
 Expect "exit code of the throw mode" 3 $?
 Expect "output of the throw mode" "caught: boom" "$out"
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

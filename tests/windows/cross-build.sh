@@ -3,9 +3,7 @@
 # unless QUIVORA_WINDOWS_EXE names a prebuilt one.
 #   cross-build.sh checks | program
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$here/wine-lib.sh"
+source "$(dirname "$0")/../support/testbed.sh"
 WineRequire
 build=${QUIVORA_WINDOWS_BUILD:-$root/build-windows}
 

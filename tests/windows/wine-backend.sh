@@ -6,11 +6,7 @@
 # included) and the wait until it is closed, an exception leaving the show
 # handler, closing the window, and a non-ASCII run parameter read from the
 # wide command line.
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$root/tests/ui/xvfb-lib.sh"
-source "$here/wine-lib.sh"
+source "$(dirname "$0")/../support/testbed.sh"
 WineRequire
 
 WineLayout --artifacts BackendCheck BoxReader RunPaused
@@ -34,7 +30,8 @@ WindowCase() {
     if grep -q '^paused' "$work/out"; then
         if id=$(XvfbFindWindow Quivora); then
             XvfbScreenshot "$png"
-            CheckLabelCentred "$XVFB_ARTIFACTS/$png" "$id" "$((clientWidth + 120))" "$((clientHeight + 60))"
+            CheckLabelCentred "$XVFB_ARTIFACTS/$png" "$id" "$((clientWidth + 120))" "$((clientHeight + 60))" \
+                "$((dpi * 100 / 96))"
         else
             Fail "no window titled Quivora while the show handler runs at $dpi dpi"
         fi
@@ -86,5 +83,4 @@ WineRun reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f
 "$WINESERVER" -w
 WindowCase 144 win32-window-144dpi.png 704 167
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

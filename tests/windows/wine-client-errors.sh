@@ -6,19 +6,15 @@
 # tables as they were; and the ways the client and the database are named
 # (an INI saved in the ANSI code page with an accented folder in Database,
 # LibraryLocation as a full path to a client elsewhere).
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$root/tests/ui/xvfb-lib.sh"
-source "$here/wine-lib.sh"
+source "$(dirname "$0")/../support/testbed.sh"
 source "$here/wine-client-lib.sh"
 WineRequire
 
 ClientSession
 
-MakeSite "$sites/linux"
+MakeSite 3 "$sites/linux"
 cp -a "$sites/linux" "$sites/windows"
-WriteIni "$config" "Database=$sites/windows/VENDAS.FDB" HostName=localhost LibraryLocation=
+WriteIni --crlf "$config" "Database=$sites/windows/VENDAS.FDB" HostName=localhost LibraryLocation=
 
 # Failing PARAM [FIRST_ONLY]: both programs end with exit code 1 and the
 # boxes of Quivora.exe read as the Linux program's error lines (only the
@@ -52,8 +48,8 @@ Failing 'no 29 February that year' '12|29/02/2023|DELETE'
 Failing 'date that is no date' '12|amanhã|INSERT'
 
 echo "== a missing source database" >&2
-WriteIni "$config" "Database=$sites/nao-existe/VENDAS.FDB" HostName=localhost LibraryLocation=
-WriteIni "$sites/linux/missing.ini" "Database=$sites/nao-existe/VENDAS.FDB" HostName=localhost LibraryLocation=
+WriteIni --crlf "$config" "Database=$sites/nao-existe/VENDAS.FDB" HostName=localhost LibraryLocation=
+WriteIni --crlf "$sites/linux/missing.ini" "Database=$sites/nao-existe/VENDAS.FDB" HostName=localhost LibraryLocation=
 linuxText=$(QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$sites/linux/missing.ini" "$linux" '12|05/03/2022|INSERT' 2>&1 >/dev/null)
 SHOT_PREFIX=wine-client-missing-source RunExe '12|05/03/2022|INSERT'
 Expect "missing source: exit code" 1 "$EXIT_CODE"
@@ -65,7 +61,7 @@ esac
 echo "Linux reported: $linuxText" >&2
 
 echo "== a wrong password" >&2
-WriteIni "$config" "Database=$sites/windows/VENDAS.FDB" HostName=localhost LibraryLocation=
+WriteIni --crlf "$config" "Database=$sites/windows/VENDAS.FDB" HostName=localhost LibraryLocation=
 linuxText=$(ISC_PASSWORD=errada QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$sites/linux/linux.ini" "$linux" '12|05/03/2022|INSERT' 2>&1 >/dev/null)
 echo "Linux reported: $linuxText" >&2
 ISC_PASSWORD=errada SHOT_PREFIX=wine-client-wrong-password RunExe '12|05/03/2022|INSERT'
@@ -80,13 +76,13 @@ LC_ALL=C grep -qF "errada" <<<"$BOXES" && Fail "wrong password: a box shows the 
 
 echo "== an INI in the ANSI code page, an accented folder in Database" >&2
 accented="$sites/Ação Gonçalves"
-MakeSite "$accented"
-WriteIni "$sites/ansi.ini" "Database=$accented/VENDAS.FDB" HostName=localhost LibraryLocation=
+MakeSite 3 "$accented"
+WriteIni --crlf "$sites/ansi.ini" "Database=$accented/VENDAS.FDB" HostName=localhost LibraryLocation=
 iconv -f UTF-8 -t CP1252 "$sites/ansi.ini" >"$config"
 RunExe '12|05/03/2022|INSERT'
 Expect "accented folder: exit code" 0 "$EXIT_CODE"
 Expect "accented folder: boxes" "" "$BOXES"
-rows=$(SqlSite "$accented" Quivora.FDB 'SET HEADING OFF; SELECT COUNT(*) FROM ListaLancamentos12;' | tr -dc 0-9)
+rows=$(SqlAt 3 "$accented/Quivora.FDB" 'SET HEADING OFF; SELECT COUNT(*) FROM ListaLancamentos12;' | tr -dc 0-9)
 [ "${rows:-0}" -ge 3 ] || Fail "accented folder: the list left ${rows:-no} sales"
 
 echo "== LibraryLocation: a full path to a client elsewhere" >&2
@@ -95,15 +91,15 @@ mkdir -p "$WINEPREFIX/drive_c/Programa" "$WINEPREFIX/drive_c/Firebird/Cliente 3"
 cp "$exe" "$WINEPREFIX/drive_c/Programa/Quivora.exe"
 cp "$dll" "$msg" "$WINEPREFIX/drive_c/Firebird/Cliente 3/"
 other="$sites/outro"
-MakeSite "$other"
-WriteIni "$config" "Database=$other/VENDAS.FDB" HostName=localhost 'LibraryLocation=C:\Firebird\Cliente 3\fbclient.dll'
+MakeSite 3 "$other"
+WriteIni --crlf "$config" "Database=$other/VENDAS.FDB" HostName=localhost 'LibraryLocation=C:\Firebird\Cliente 3\fbclient.dll'
 QUIVORA_EXE_PATH='C:\Programa\Quivora.exe' RunExe '12|05/03/2022|INSERT'
 Expect "full LibraryLocation: exit code" 0 "$EXIT_CODE"
 Expect "full LibraryLocation: boxes" "" "$BOXES"
-rows=$(SqlSite "$other" Quivora.FDB 'SET HEADING OFF; SELECT COUNT(*) FROM ListaLancamentos12;' | tr -dc 0-9)
+rows=$(SqlAt 3 "$other/Quivora.FDB" 'SET HEADING OFF; SELECT COUNT(*) FROM ListaLancamentos12;' | tr -dc 0-9)
 [ "${rows:-0}" -ge 3 ] || Fail "full LibraryLocation: the list left ${rows:-no} sales"
 echo "== LibraryLocation empty with no client beside the program" >&2
-WriteIni "$config" "Database=$other/VENDAS.FDB" HostName=localhost LibraryLocation=
+WriteIni --crlf "$config" "Database=$other/VENDAS.FDB" HostName=localhost LibraryLocation=
 QUIVORA_EXE_PATH='C:\Programa\Quivora.exe' RunExe '12|05/03/2022|INSERT'
 Expect "no client: exit code" 1 "$EXIT_CODE"
 case "$(Box 1)" in
@@ -111,5 +107,4 @@ case "$(Box 1)" in
 *) Fail "no client: the first box does not name fbclient.dll: $(Box 1)" ;;
 esac
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

@@ -1,25 +1,19 @@
 # Helpers for the tests that run Quivora.exe under Wine with the Windows
 # Firebird client built by scripts/build-windows-client, through the server on
-# localhost:3050. Source it after wine-lib.sh; it defines functions only.
+# localhost:3050. Source it after tests/support/testbed.sh (which makes the
+# sites: MakeSite 3 DIR); it defines functions only.
 #
 #   ClientLayout           sets dll, msg and linux (the Linux program) and
 #                          exits when one is missing or the server is down
-#   MakeSite DIR           a sample site in DIR (VENDAS.FDB, Quivora.FDB) the
-#                          server can open, with LATIN1 text 0x80-0xFF in it
-#   Latin1High             the 128 characters 0x80-0xFF as UTF-8
 #   DumpTables DIR         the working tables of seller 12, one sorted block
 #                          per table, raw LATIN1 (times of day as set/null;
 #                          a missing table as isql's error)
 #   InstallProgram DIR     Quivora.exe, fbclient.dll and firebird.msg in the
 #                          Windows folder DIR (a Unix path in the prefix)
-#   WriteIni FILE KEY=VALUE...
-#                          a configuration file with CRLF line ends; keys
-#                          Database, HostName, LibraryLocation, LogFile
 #   RunLinux DIR PARAM     the Linux program headless on DIR's site
 #   RunExe PARAM           Quivora.exe as installed, reading and closing each
 #                          error box; sets EXIT_CODE, BOXES (their texts, a line each) and BOX_COUNT
 #                          and prints every box into the test log
-#   SqlSite DIR FILE SQL   runs SQL on DIR/FILE through the server
 #   ClientSession TOOL...  the session every such test starts with: the
 #                          layout (BoxReader and the TOOLs), a started Wine,
 #                          the program installed in C:\Quivora; sets sites
@@ -40,39 +34,12 @@ ClientSession() {
 ClientLayout() {
     dll=$build/fbclient.dll
     msg=$build/firebird.msg
-    linux=${QUIVORA_LINUX_EXE:-$root/build/quivora}
     [ -f "$dll" ] && [ -f "$msg" ] || { echo "$dll or firebird.msg is missing: run scripts/build-windows-client" >&2; exit 1; }
-    [ -x "$linux" ] || { echo "$linux is missing: build the project first" >&2; exit 1; }
+    LinuxProgram
     "$root/scripts/firebird-server" status >/dev/null 2>&1 ||
         { echo "no Firebird server on localhost:3050 (scripts/firebird-server start)" >&2; exit 1; }
     export ISC_USER=${ISC_USER:-SYSDBA}
     export ISC_PASSWORD=${ISC_PASSWORD:-kqtzvw83}
-}
-
-# Latin1Range FROM TO: the LATIN1 characters FROM..TO (numbers) as UTF-8.
-Latin1Range() {
-    local i
-    for i in $(seq "$1" "$2"); do printf "\\x$(printf %x "$i")"; done | iconv -f LATIN1 -t UTF-8
-}
-Latin1High() { Latin1Range 128 255; }
-
-SqlSite() {
-    isql-fb -q -b -ch UTF8 -user "$ISC_USER" -password "$ISC_PASSWORD" "localhost:$1/$2" <<<"$3"
-}
-
-MakeSite() {
-    local dir=$1
-    mkdir -p "$dir"
-    "$root/scripts/create-sample-source" "$dir" >/dev/null
-    "$root/scripts/create-working-db" "$dir" >/dev/null
-    # The server runs as its own user.
-    chmod 0777 "$dir"
-    chmod 0666 "$dir"/*.FDB
-    # Every LATIN1 character above ASCII travels through the copy: the
-    # customers' notes hold all 128, the addresses the letters.
-    SqlSite "$dir" VENDAS.FDB "UPDATE CadClientesDetBrantova SET Observacoes = '$(Latin1High)';
-UPDATE CadClientesEnt SET Endereco = '$(Latin1Range 192 245)';
-COMMIT;"
 }
 
 DumpTables() {
@@ -96,29 +63,17 @@ InstallProgram() {
     cp "$msg" "$1/firebird.msg"
 }
 
-WriteIni() {
-    local file=$1 pair quivora=""
-    shift
-    mkdir -p "$(dirname "$file")"
-    printf '[FireBird]\r\n' >"$file"
-    for pair in "$@"; do
-        case $pair in
-        LogFile=*) quivora+="$pair"$'\r\n' ;;
-        *) printf '%s\r\n' "$pair" >>"$file" ;;
-        esac
-    done
-    [ -z "$quivora" ] || printf '[Quivora]\r\n%s' "$quivora" >>"$file"
-}
-
 RunLinux() {
-    WriteIni "$1/linux.ini" "Database=$1/VENDAS.FDB" HostName=localhost LibraryLocation=
+    WriteIni --crlf "$1/linux.ini" "Database=$1/VENDAS.FDB" HostName=localhost LibraryLocation=
     QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$1/linux.ini" "$linux" "$2" 2>"$1/linux.stderr"
 }
 
 RunExe() {
     local param=$1 pid found skip=0 text n=0
     BOXES=""
-    WineRun "${QUIVORA_EXE_PATH:-C:\\Quivora\\Quivora.exe}" "$param" >/dev/null 2>&1 &
+    # Wine's own errors (a program that never started) come only on
+    # standard error: kept, and shown below.
+    WineRun "${QUIVORA_EXE_PATH:-C:\\Quivora\\Quivora.exe}" "$param" >/dev/null 2>"$WINE_PREFIX_DIR.stderr" &
     pid=$!
     while [ "$n" -lt 6 ]; do
         found=0
@@ -141,6 +96,11 @@ RunExe() {
     BOX_COUNT=$n
     rm -f "$WINE_PREFIX_DIR.box"
     WaitForExit "$pid" 120 || { Fail "Quivora.exe $param did not end"; EXIT_CODE=-1; }
+    if [ -s "$WINE_PREFIX_DIR.stderr" ]; then
+        echo "   standard error of Quivora.exe $param under Wine (exit $EXIT_CODE):" >&2
+        sed 's/^/   | /' "$WINE_PREFIX_DIR.stderr" >&2
+    fi
+    rm -f "$WINE_PREFIX_DIR.stderr"
 }
 
 # Line N of the texts of the last RunExe's boxes (a box of several lines

@@ -10,16 +10,12 @@
 # - without firebird.msg beside the client the box still gives the SQLCODE
 #   and the gds code of the server's error, and one line saying the client's
 #   firebird.msg is missing.
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$root/tests/ui/xvfb-lib.sh"
-source "$here/wine-lib.sh"
+source "$(dirname "$0")/../support/testbed.sh"
 source "$here/wine-client-lib.sh"
 WineRequire
 
 ClientSession
-MakeSite "$sites/site"
+MakeSite 3 "$sites/site"
 
 # The failed starts a user meets, one row each: what goes wrong, the
 # configuration's lines ("none" for no configuration file at all), the
@@ -46,7 +42,7 @@ for row in "${failedStarts[@]}"; do
     rm -f "$config"
     if [ "$lines" != none ]; then
         IFS=';' read -r -a pairs <<<"$lines"
-        WriteIni "$config" "${pairs[@]}"
+        WriteIni --crlf "$config" "${pairs[@]}"
     fi
     ISC_PASSWORD=${password:-$ISC_PASSWORD} RunExe '12|05/03/2022|INSERT'
     printf '%s\n%s\n' "== $what (exit code $EXIT_CODE, $BOX_COUNT box)" "$BOXES" >>"$table"
@@ -66,7 +62,7 @@ for row in "${failedStarts[@]}"; do
 done
 
 echo "== no firebird.msg beside the client" >&2
-WriteIni "$config" "Database=$sites/nao-existe/VENDAS.FDB" HostName=localhost LibraryLocation=
+WriteIni --crlf "$config" "Database=$sites/nao-existe/VENDAS.FDB" HostName=localhost LibraryLocation=
 rm "$WINEPREFIX/drive_c/Quivora/firebird.msg"
 RunExe '12|05/03/2022|INSERT'
 Expect "without firebird.msg: exit code" 1 "$EXIT_CODE"
@@ -80,5 +76,4 @@ case "$BOXES" in
 *) Fail "without firebird.msg: the box does not say the client's firebird.msg is missing: $BOXES" ;;
 esac
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

@@ -8,20 +8,16 @@
 # and two runs of one seller at once (the second waits with its window up
 # and a line saying so, then gives up with the Portuguese lock message,
 # having written nothing).
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$root/tests/ui/xvfb-lib.sh"
-source "$here/wine-lib.sh"
+source "$(dirname "$0")/../support/testbed.sh"
 source "$here/wine-client-lib.sh"
 WineRequire
 
 ClientSession RunPaused LineReader
 log=$WINEPREFIX/drive_c/Darvex/quivora.log
 
-MakeSite "$sites/linux"
+MakeSite 3 "$sites/linux"
 cp -a "$sites/linux" "$sites/windows"
-WriteIni "$config" "Database=$sites/windows/VENDAS.FDB" HostName=localhost LibraryLocation= \
+WriteIni --crlf "$config" "Database=$sites/windows/VENDAS.FDB" HostName=localhost LibraryLocation= \
     'LogFile=C:\Darvex\quivora.log'
 
 # Same PARAM on both programs; both end with exit code 0 and no box, and the
@@ -134,10 +130,10 @@ fi
 
 echo "== the progress bar during a list run on a big site" >&2
 big=$sites/big
-MakeSite "$big"
+MakeSite 3 "$big"
 LC_ALL=C.UTF-8 isql-fb -q -bail -ch UTF8 -user "$ISC_USER" -password "$ISC_PASSWORD" "localhost:$big/VENDAS.FDB" \
     -i "$root/tests/e2e/big-site.sql" || Fail "big site"
-WriteIni "$config" "Database=$big/VENDAS.FDB" HostName=localhost LibraryLocation=
+WriteIni --crlf "$config" "Database=$big/VENDAS.FDB" HostName=localhost LibraryLocation=
 
 rm -f "$sites/release"
 : >"$sites/paused.out"
@@ -149,7 +145,7 @@ fills=""
 while ! grep -q '^paused\|^exit' "$sites/paused.out" && kill -0 "$pid" 2>/dev/null; do
     id=$(XvfbFindWindow Quivora 2>/dev/null) || { sleep 0.2; continue; }
     XvfbScreenshot wine-client-progress-shot.png 2>/dev/null
-    fill=$(BarFill "$XVFB_ARTIFACTS/wine-client-progress-shot.png" "$id" 2>/dev/null) || continue
+    fill=$(BarFill "$XVFB_ARTIFACTS/wine-client-progress-shot.png" "$id" 469 111 2>/dev/null) || continue
     fills+="$fill "
     if [ -z "$partWay" ] && awk -v f="$fill" 'BEGIN { exit !(f >= 0.3 && f <= 0.7) }'; then
         partWay=$fill
@@ -163,7 +159,7 @@ sort -n -c <<<"$(tr ' ' '\n' <<<"$fills" | sed '/^$/d')" 2>/dev/null || Fail "th
 if grep -q '^paused' "$sites/paused.out" && id=$(XvfbFindWindow Quivora); then
     sleep 1
     XvfbScreenshot wine-client-progress-full.png
-    fill=$(BarFill "$XVFB_ARTIFACTS/wine-client-progress-full.png" "$id")
+    fill=$(BarFill "$XVFB_ARTIFACTS/wine-client-progress-full.png" "$id" 469 111)
     echo "at the end: fill drawn $fill" >&2
     awk -v f="$fill" 'BEGIN { exit !(f >= 0.97) }' || Fail "the bar drawn at the end of the list fills $fill"
 else
@@ -171,8 +167,7 @@ else
 fi
 touch "$sites/release"
 if WaitForExit "$pid" 60; then Expect "exit code of the big list" 0 "$EXIT_CODE"; else Fail "the big list did not end"; fi
-big_rows=$(SqlSite "$big" Quivora.FDB 'SET HEADING OFF; SELECT COUNT(*) FROM ListaLancamentos12;' | tr -dc 0-9)
+big_rows=$(SqlAt 3 "$big/Quivora.FDB" 'SET HEADING OFF; SELECT COUNT(*) FROM ListaLancamentos12;' | tr -dc 0-9)
 [ "${big_rows:-0}" -gt 300 ] || Fail "the big list left ${big_rows:-no} sales, not its 300 and the sample's"
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

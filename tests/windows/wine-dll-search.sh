@@ -7,11 +7,7 @@
 # stand-ins leave a file beside themselves when loaded and offer no master
 # interface, so the error line on standard error (headless mode) names what
 # was loaded.
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$root/tests/ui/xvfb-lib.sh"
-source "$here/wine-lib.sh"
+source "$(dirname "$0")/../support/testbed.sh"
 WineRequire
 cc=$(command -v x86_64-w64-mingw32-gcc-posix || command -v x86_64-w64-mingw32-gcc) ||
     { echo "SKIPPED: no MinGW-w64 C compiler" >&2; exit 77; }
@@ -34,7 +30,7 @@ config=$work/ConnectionDefs_Darvex.ini
 # Runs the program headless from the folder holding the planted library, with
 # LibraryLocation=$1; the error lines are left in $work/err.
 Run() {
-    printf '[FireBird]\r\nDatabase=C:\\Dados\\VENDAS.FDB\r\nLibraryLocation=%s\r\nHostName=\r\n' "$1" >"$config"
+    WriteIni --crlf "$config" 'Database=C:\Dados\VENDAS.FDB' "LibraryLocation=$1" HostName=
     rm -f "$work/cwd/fbclient.dll.loaded" "$c/Darvex/cliente/fbclient.dll.loaded"
     (cd "$work/cwd" && export WINEPATH=${WINEPATH:-} && QUIVORA_HEADLESS=1 QUIVORA_CONFIG="$(WinePath "$config")" \
         WineRun 'C:\Quivora\Quivora.exe' '12|05/03/2022|nada' >/dev/null 2>"$work/err")
@@ -89,5 +85,4 @@ Run 'C:/Darvex/cliente/fbclient.dll'
 [ -e "$c/Darvex/cliente/fbclient.dll.loaded" ] || Fail "forward slashes: the configured library was not loaded"
 NotPlanted "forward slashes"
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

@@ -9,12 +9,8 @@
 # database through the server; the list run from a Command Prompt must then
 # leave the same tables as the Linux program on a site made by our scripts.
 #   wine-leia-me.sh ZIP
-set -u
+source "$(dirname "$0")/../support/testbed.sh"
 zip=$1
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$root/tests/ui/xvfb-lib.sh"
-source "$here/wine-lib.sh"
 source "$here/wine-client-lib.sh"
 WineRequire
 
@@ -147,5 +143,4 @@ if ! cmp -s "$sites/linux.dump" "$sites/windows.dump"; then
     diff "$sites/linux.dump" "$sites/windows.dump" | head -n 40 >&2
 fi
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

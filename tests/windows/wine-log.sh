@@ -4,11 +4,7 @@
 # is closed the log named in the configuration holds one UTF-8 line with the
 # box's text; a second run appends a second line. A log in a folder that does
 # not exist leaves the exit code as it was.
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$root/tests/ui/xvfb-lib.sh"
-source "$here/wine-lib.sh"
+source "$(dirname "$0")/../support/testbed.sh"
 WineRequire
 
 WineLayout --program BoxReader
@@ -35,7 +31,8 @@ RunThroughBox() {
     WaitForExit "$pid" 30 || Fail "no end after the box for $1"
 }
 
-printf '[FireBird]\r\nDatabase=C:\\Dados\\VENDAS.FDB\r\nLibraryLocation=C:\\Darvex\\nao-existe\\fbclient.dll\r\nHostName=\r\n[Quivora]\r\nLogFile=C:\\Darvex\\quivora.log\r\n' >"$config"
+WriteIni --crlf "$config" 'Database=C:\Dados\VENDAS.FDB' 'LibraryLocation=C:\Darvex\nao-existe\fbclient.dll' HostName= \
+    'LogFile=C:\Darvex\quivora.log'
 
 echo "== a failing run without action, twice" >&2
 RunThroughBox '12|05/03/2022|nada'
@@ -55,10 +52,10 @@ esac
 Expect "line ends" "" "$(grep -c $'\r' "$log" | grep -v '^0$')"
 
 echo "== a log that cannot be written" >&2
-printf '[FireBird]\r\nDatabase=C:\\Dados\\VENDAS.FDB\r\nLibraryLocation=C:\\Darvex\\nao-existe\\fbclient.dll\r\n[Quivora]\r\nLogFile=C:\\nao-existe\\quivora.log\r\n' >"$config"
+WriteIni --crlf "$config" 'Database=C:\Dados\VENDAS.FDB' 'LibraryLocation=C:\Darvex\nao-existe\fbclient.dll' \
+    'LogFile=C:\nao-existe\quivora.log'
 RunThroughBox '12|05/03/2022|nada'
 Expect "exit code with an unwritable log" 1 "$EXIT_CODE"
 Expect "lines of the first log" 2 "$(wc -l <"$log")"
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

@@ -5,11 +5,7 @@
 # and an end by itself with exit code 0; with a configuration file whose client
 # library does not exist, the connection error in a box that waits to be
 # closed, the action's own error after it, and exit code 1.
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$root/tests/ui/xvfb-lib.sh"
-source "$here/wine-lib.sh"
+source "$(dirname "$0")/../support/testbed.sh"
 WineRequire
 
 WineLayout --program --artifacts BoxReader RunPaused
@@ -47,7 +43,7 @@ if WaitForExit "$pid" 30; then Expect "exit code without configuration" 0 "$EXIT
 
 echo "== a client library that does not exist, 12|05/03/2022|INSERT: one error box, then exit 1" >&2
 mkdir -p "$(dirname "$config")"
-printf '[FireBird]\r\nDatabase=C:\\Dados\\VENDAS.FDB\r\nLibraryLocation=C:\\Darvex\\nao-existe\\fbclient.dll\r\nHostName=\r\n' >"$config"
+WriteIni --crlf "$config" 'Database=C:\Dados\VENDAS.FDB' 'LibraryLocation=C:\Darvex\nao-existe\fbclient.dll' HostName=
 WineRun "$program" '12|05/03/2022|INSERT' >"$work/program.log" 2>&1 &
 pid=$!
 boxes=0
@@ -92,5 +88,4 @@ done
 [ "$boxes" = 1 ] || Fail "expected the connection error alone, saw $boxes box(es)"
 if WaitForExit "$pid" 30; then Expect "exit code after the errors" 1 "$EXIT_CODE"; else Fail "no end after the boxes were closed"; fi
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed

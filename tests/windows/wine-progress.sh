@@ -6,11 +6,7 @@
 # (The run is the helper's, so the bar is checked at exact values; a real
 # list run with the Windows Firebird client is screenshotted in
 # wine-client-tables.sh.)
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$root/tests/ui/xvfb-lib.sh"
-source "$here/wine-lib.sh"
+source "$(dirname "$0")/../support/testbed.sh"
 WineRequire
 
 WineLayout --artifacts ProgressCheck
@@ -32,7 +28,7 @@ Shot() {
     sleep 1
     if id=$(XvfbFindWindow Quivora); then
         XvfbScreenshot "$png"
-        fill=$(BarFill "$XVFB_ARTIFACTS/$png" "$id")
+        fill=$(BarFill "$XVFB_ARTIFACTS/$png" "$id" 469 111)
         echo "$word: fill drawn $fill" >&2
         awk -v f="$fill" -v l="$low" -v h="$high" 'BEGIN { exit !(f >= l && f <= h) }' ||
             Fail "the bar drawn $word fills $fill, expected $low to $high"
@@ -51,5 +47,4 @@ touch "$work/release-2"
 if WaitForExit "$pid" 30; then Expect "exit code of the progress check" 0 "$EXIT_CODE"; else Fail "the progress check did not end"; fi
 grep '^FAIL' "$work/out" >&2 && Fail "checks inside the process"
 
-[ "$FAILURES" -eq 0 ] && echo "all passed" >&2
-[ "$FAILURES" -eq 0 ]
+Passed
