@@ -15,18 +15,8 @@ exe=$2
 shim=$3
 runs=${QUIVORA_STRESS_RUNS:-120}
 workers=${QUIVORA_STRESS_WORKERS:-8}
-export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD=${ISC_PASSWORD:-kqtzvw83} LC_ALL=C.UTF-8
-export QUIVORA_HEADLESS=1
-unset QUIVORA_CONFIG IOFAULT_FILE IOFAULT_CALL IOFAULT_AT IOFAULT_OFFSET IOFAULT_MODE IOFAULT_REPORT
-
-work=$(mktemp -d /tmp/quivora-exitstress.XXXXXX)
-chmod 0777 "$work"
-trap 'rm -rf "$work"' EXIT
-
-# A sanitized program needs its runtime first among the preloaded libraries.
-preload=$shim
-asan=$(ldd "$exe" 2>/dev/null | awk '/libasan/ {print $3}')
-[ -n "$asan" ] && preload="$asan $shim"
+source "$(dirname "$0")/sweep-lib.sh"
+FaultRunStart exitstress "$exe" "$shim"
 
 if ! (exec 3<>/dev/tcp/localhost/3050) 2>/dev/null; then
     echo "no Firebird server on localhost:3050 for the runs through the server" >&2

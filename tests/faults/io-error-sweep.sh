@@ -30,20 +30,8 @@ root=$1
 exe=$2
 shim=$3
 every=${IO_SWEEP_EVERY:-3}
-export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD=${ISC_PASSWORD:-kqtzvw83} LC_ALL=C.UTF-8
-export QUIVORA_HEADLESS=1
-unset QUIVORA_CONFIG IOFAULT_FILE IOFAULT_CALL IOFAULT_AT IOFAULT_OFFSET IOFAULT_MODE IOFAULT_REPORT
-
-work=$(mktemp -d /tmp/quivora-ioerror.XXXXXX)
-chmod 0777 "$work"
-trap 'rm -rf "$work"' EXIT
-
-# A sanitized program needs its runtime first among the preloaded libraries.
-preload=$shim
-asan=$(ldd "$exe" 2>/dev/null | awk '/libasan/ {print $3}')
-[ -n "$asan" ] && preload="$asan $shim"
-
 source "$(dirname "$0")/sweep-lib.sh"
+FaultRunStart ioerror "$exe" "$shim"
 
 # The site: the sample source grown to 200 sales of the day, so each walk
 # writes pages of its own, and an empty working database; and the same

@@ -1,6 +1,23 @@
-# What the fault sweeps share beside the test bed: their site, the check that
-# a database came through a fault sound, and the dump of the seller's tables
-# they compare with a clean run's.
+# What the fault sweeps share beside the test bed: their working folder and
+# the shim's preload, their site, the check that a database came through a
+# fault sound, and the dump of the seller's tables they compare with a clean
+# run's.
+
+# FaultRunStart NAME EXE SHIM: sets work, a fresh folder every user may write
+# (removed at exit), and preload, what LD_PRELOAD takes for the shim in EXE;
+# clears the settings a caller's shell may hold.
+FaultRunStart() {
+    export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD=${ISC_PASSWORD:-kqtzvw83} LC_ALL=C.UTF-8
+    export QUIVORA_HEADLESS=1
+    unset QUIVORA_CONFIG IOFAULT_FILE IOFAULT_CALL IOFAULT_AT IOFAULT_OFFSET IOFAULT_MODE IOFAULT_REPORT
+    work=$(mktemp -d "/tmp/quivora-$1.XXXXXX")
+    chmod 0777 "$work"
+    trap 'rm -rf "$work"' EXIT
+    # A sanitized program needs its runtime first among the preloaded libraries.
+    local asan
+    asan=$(ldd "$2" 2>/dev/null | awk '/libasan/ {print $3}')
+    preload=${asan:+$asan }$3
+}
 
 # SweepSite ROOT DIR: the sample source grown to 200 sales of the day, so
 # each walk writes pages of its own, and an empty working database, in DIR.
