@@ -5,7 +5,7 @@
 #include "base/Convert.h"
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
-#include "db/TransactionScope.h"
+#include "db/sql/TransactionScope.h"
 #include "generation/GerarLista.h"
 #include "generation/RowTally.h"
 #include "generation/Messages.h"

@@ -4,7 +4,7 @@
 
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
-#include "db/TransactionScope.h"
+#include "db/sql/TransactionScope.h"
 #include "generation/Messages.h"
 #include "generation/RowTally.h"
 #include "ui/Application.h"

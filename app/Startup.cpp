@@ -17,7 +17,7 @@
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
 #include "data/RunWait.h"
-#include "db/Lock.h"
+#include "db/sql/Lock.h"
 #include "generation/RowTally.h"
 #include "ui/Application.h"
 #include "ui/CommandLine.h"

@@ -1,5 +1,5 @@
 #include "app/Startup.h"
-#include "db/ClientShutdown.h"
+#include "db/client/ClientShutdown.h"
 
 int main(int argc, char** argv)
 {

@@ -9,8 +9,8 @@
 #include "base/Error.h"
 #include "data/RunLocks.h"
 #include "data/RunWait.h"
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
+#include "db/sql/Connection.h"
+#include "db/client/DatabaseError.h"
 
 void ConnectWhenFree(db::Connection& connection) {
     const int timeoutSeconds = LockTimeoutSeconds();

@@ -1,7 +1,7 @@
 #include "data/IniFile.h"
 
 #include "base/Text.h"
-#include "db/Latin1.h"
+#include "db/client/Latin1.h"
 
 #include <fstream>
 #include <sstream>

@@ -8,8 +8,8 @@
 #include "data/RunLocks.h"
 #include "data/WorkingSchema.h"
 #include "base/Error.h"
-#include "db/DatabaseError.h"
-#include "db/PageInventory.h"
+#include "db/client/DatabaseError.h"
+#include "db/sql/PageInventory.h"
 
 TMD* MD = nullptr;
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "db/Table.h"
-#include "db/Lock.h"
+#include "db/sql/Connection.h"
+#include "db/dataset/Query.h"
+#include "db/dataset/Table.h"
+#include "db/sql/Lock.h"
 
 class CatalogueSight;
 
@@ -44,7 +44,7 @@ public:
     void CloseSourceDatabase();
     // Once both are closed: the engine's validation of the working database
     // after a failed read or write of it, and of the source after a failed
-    // write (see db/PageInventory.h), mending the page inventory; raises
+    // write (see db/sql/PageInventory.h), mending the page inventory; raises
     // when that could not be done.
     void VerifyAfterFailedIo();
 

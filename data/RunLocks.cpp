@@ -9,9 +9,9 @@
 #include "data/RunWait.h"
 #include "data/SchemaRetry.h"
 #include "data/TableState.h"
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
-#include "db/Query.h"
+#include "db/sql/Connection.h"
+#include "db/client/DatabaseError.h"
+#include "db/dataset/Query.h"
 
 const char* const LockTableName = "QuivoraTravas";
 

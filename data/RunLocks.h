@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "db/Lock.h"
+#include "db/sql/Lock.h"
 
 namespace db {
 class Query;

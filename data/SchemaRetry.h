@@ -10,7 +10,7 @@
 #include <optional>
 #include <thread>
 
-#include "db/DatabaseError.h"
+#include "db/client/DatabaseError.h"
 
 inline bool WorthRetrying(const db::DatabaseError& error) {
     return error.Category() != db::ErrorCategory::Fault;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/Text.h"
-#include "db/DatabaseError.h"
-#include "db/Query.h"
+#include "db/client/DatabaseError.h"
+#include "db/dataset/Query.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "data/RunLocks.h"
 #include "data/SchemaRetry.h"
 #include "data/TableState.h"
-#include "db/DatabaseError.h"
+#include "db/client/DatabaseError.h"
 
 namespace {
 

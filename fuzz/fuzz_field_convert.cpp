@@ -12,7 +12,7 @@
 #include "base/Clock.h"
 #include "base/Convert.h"
 #include "base/Error.h"
-#include "db/FieldConvert.h"
+#include "db/dataset/FieldConvert.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "Reference.h"
 #include "base/Text.h"
-#include "db/Latin1.h"
+#include "db/client/Latin1.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

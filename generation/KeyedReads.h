@@ -2,7 +2,7 @@
 // Through a server every statement is a round trip: a walk that asks the
 // source one key at a time (is this sale the seller's, what are this sale's
 // items) waits once per key. These read many keys' rows in one statement
-// (see db/KeyedSelect.h) before the walk, within the run's one snapshot of
+// (see db/sql/KeyedSelect.h) before the walk, within the run's one snapshot of
 // the source, so each key's rows are those its own read would find.
 //
 // A read of many keys that fails, other than by a fault of the database,
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "db/KeyedSelect.h"
+#include "db/sql/KeyedSelect.h"
 
 class TMD;
 

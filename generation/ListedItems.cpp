@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 
 namespace generation {
 

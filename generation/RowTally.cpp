@@ -1,7 +1,7 @@
 #include "generation/RowTally.h"
 
 #include "data/ModuloDados.h"
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 
 namespace generation {
 

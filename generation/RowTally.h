@@ -1,11 +1,11 @@
 #pragma once
 // The rows a run added, changed and deleted, per table of the working
 // database, for the run log: what committed transactions left, counted by
-// the transactions as the server wrote the rows (see db/WriteTally.h).
+// the transactions as the server wrote the rows (see db/sql/WriteTally.h).
 #include <string>
 #include <vector>
 
-#include "db/WriteTally.h"
+#include "db/sql/WriteTally.h"
 
 namespace db {
 class Dataset;

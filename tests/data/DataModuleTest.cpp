@@ -14,9 +14,9 @@
 #include "data/ModuloDados.h"
 #include "data/RunLocks.h"
 #include "data/WorkingSchema.h"
-#include "db/DatabaseError.h"
-#include "db/Attachment.h"
-#include "db/Transaction.h"
+#include "db/client/DatabaseError.h"
+#include "db/sql/Attachment.h"
+#include "db/sql/Transaction.h"
 #include "base/Error.h"
 #include "TestBed.h"
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "DbFixture.h"
-#include "db/DatabaseError.h"
-#include "db/Query.h"
-#include "db/Table.h"
+#include "db/client/DatabaseError.h"
+#include "db/dataset/Query.h"
+#include "db/dataset/Table.h"
 #include "base/Error.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DbFixture.h"
-#include "db/Query.h"
+#include "db/dataset/Query.h"
 #include "base/Error.h"
 #include "base/Convert.h"
 

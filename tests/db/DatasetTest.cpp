@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "DbFixture.h"
-#include "db/DatabaseError.h"
-#include "db/Query.h"
-#include "db/Table.h"
+#include "db/client/DatabaseError.h"
+#include "db/dataset/Query.h"
+#include "db/dataset/Table.h"
 #include "base/Error.h"
 #include "base/Convert.h"
 

@@ -8,9 +8,9 @@
 
 #include "TestBed.h"
 #include "base/Error.h"
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
-#include "db/Query.h"
+#include "db/sql/Connection.h"
+#include "db/client/DatabaseError.h"
+#include "db/dataset/Query.h"
 
 // The text of what step raised as the program's own error (base::Error);
 // nothing raised, or the server's error (db::DatabaseError) instead, fails

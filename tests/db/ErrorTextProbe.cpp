@@ -7,8 +7,8 @@
 #include <string>
 
 #include "TestBed.h"
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
+#include "db/sql/Connection.h"
+#include "db/client/DatabaseError.h"
 
 int main(int argc, char** argv)
 {

@@ -6,7 +6,7 @@
 #include <map>
 #include <random>
 
-#include "db/KeyIndex.h"
+#include "db/dataset/KeyIndex.h"
 
 namespace {
 

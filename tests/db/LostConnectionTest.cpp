@@ -12,11 +12,11 @@
 
 #include "DbFixture.h"
 #include "base/Error.h"
-#include "db/Attachment.h"
-#include "db/Transaction.h"
-#include "db/DatabaseError.h"
-#include "db/Query.h"
-#include "db/PreparedStatement.h"
+#include "db/sql/Attachment.h"
+#include "db/sql/Transaction.h"
+#include "db/client/DatabaseError.h"
+#include "db/dataset/Query.h"
+#include "db/sql/PreparedStatement.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "DbFixture.h"
 #include "base/DateTime.h"
 #include "base/Error.h"
-#include "db/Query.h"
-#include "db/TransactionScope.h"
+#include "db/dataset/Query.h"
+#include "db/sql/TransactionScope.h"
 
 namespace {
 

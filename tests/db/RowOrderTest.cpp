@@ -5,7 +5,7 @@
 #include <list>
 #include <random>
 
-#include "db/RowOrder.h"
+#include "db/dataset/RowOrder.h"
 
 namespace {
 

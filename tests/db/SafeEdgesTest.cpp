@@ -11,9 +11,9 @@
 #include "DbFixture.h"
 #include "base/Convert.h"
 #include "base/Error.h"
-#include "db/Query.h"
-#include "db/FieldConvert.h"
-#include "db/Latin1.h"
+#include "db/dataset/Query.h"
+#include "db/dataset/FieldConvert.h"
+#include "db/client/Latin1.h"
 
 namespace {
 

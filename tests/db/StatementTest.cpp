@@ -5,10 +5,10 @@
 
 #include "DbFixture.h"
 #include "base/Error.h"
-#include "db/Attachment.h"
-#include "db/DatabaseError.h"
-#include "db/Query.h"
-#include "db/FbHandles.h"
+#include "db/sql/Attachment.h"
+#include "db/client/DatabaseError.h"
+#include "db/dataset/Query.h"
+#include "db/client/FbHandles.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The layer's own text handling: LATIN1 at the boundary, parameter markers.
 #include <gtest/gtest.h>
 
-#include "db/Latin1.h"
-#include "db/SqlParameters.h"
+#include "db/client/Latin1.h"
+#include "db/sql/SqlParameters.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "DbFixture.h"
 #include "base/Error.h"
-#include "db/Attachment.h"
-#include "db/Query.h"
-#include "db/Table.h"
-#include "db/Transaction.h"
-#include "db/TransactionScope.h"
+#include "db/sql/Attachment.h"
+#include "db/dataset/Query.h"
+#include "db/dataset/Table.h"
+#include "db/sql/Transaction.h"
+#include "db/sql/TransactionScope.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "DbFixture.h"
 #include "base/Error.h"
-#include "db/DatabaseError.h"
-#include "db/Query.h"
-#include "db/Lock.h"
+#include "db/client/DatabaseError.h"
+#include "db/dataset/Query.h"
+#include "db/sql/Lock.h"
 
 namespace {
 

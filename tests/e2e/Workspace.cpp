@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "TestBed.h"
-#include "db/Connection.h"
-#include "db/Query.h"
+#include "db/sql/Connection.h"
+#include "db/dataset/Query.h"
 
 extern char** environ;
 

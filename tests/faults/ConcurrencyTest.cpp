@@ -13,8 +13,8 @@
 
 #include "Runs.h"
 #include "TestBed.h"
-#include "db/Connection.h"
-#include "db/Lock.h"
+#include "db/sql/Connection.h"
+#include "db/sql/Lock.h"
 
 namespace faults {
 namespace {

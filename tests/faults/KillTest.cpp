@@ -19,8 +19,8 @@
 
 #include "Runs.h"
 #include "TestBed.h"
-#include "db/Connection.h"
-#include "db/Query.h"
+#include "db/sql/Connection.h"
+#include "db/dataset/Query.h"
 
 namespace faults {
 namespace {

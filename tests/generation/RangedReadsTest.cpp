@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../db/DbFixture.h"
-#include "db/KeyedSelect.h"
-#include "db/Query.h"
+#include "db/sql/KeyedSelect.h"
+#include "db/dataset/Query.h"
 #include "generation/KeyedReads.h"
 
 namespace {

@@ -1,0 +1,82 @@
+#pragma once
+// The live side of a Connection: the session (the attached database and its
+// gate), the prepared statements, the transaction of the kind the
+// connection asks for, and the transactions of its own that locks and
+// schema changes take. It owns them all; none of them knows the connection.
+//
+// Two rules hold everything together:
+// - A transaction rolls back unless it is committed (see Transaction).
+//   Close commits the current one; nothing else commits on its way out.
+// - Every call that reaches the server goes through the session's gate,
+//   which first sends the rows the current transaction holds back.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/sql/ConnectionSettings.h"
+#include "db/sql/NewTypes.h"
+#include "db/sql/Session.h"
+#include "db/sql/StatementCache.h"
+#include "db/sql/Transaction.h"
+
+namespace db {
+
+class FaultLatch;
+class PreparedStatement;
+class WriteTally;
+
+class Attachment {
+public:
+    // Attaches, or raises; the current transaction is of the kind options
+    // name. tally, when not null, hears what the current transactions
+    // committed; it outlives the attachment.
+    Attachment(const ConnectionSettings& settings, FaultLatch& faults, ConnectionCounters& counters,
+               WriteTally* const& tally, TransactionOptions options);
+    // Rolls back what was not committed, lets the locks go and detaches,
+    // quietly: a destructor cannot report.
+    ~Attachment();
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+    // Commits, then lets the locks go and detaches, reporting a failure.
+    // After a fault: Abandon.
+    void Close();
+    // Rolls back every transaction, sends nothing held and detaches,
+    // quietly: all that may still reach a database after a fault.
+    void Abandon() noexcept;
+
+    const ClientLibrary& Lib() const { return session_.Lib(); }
+
+    // The transaction statements run in.
+    Transaction& Current() { return *current_; }
+    // A new current transaction of the kind options name; the one before
+    // must hold nothing uncommitted, or this raises.
+    void Begin(TransactionOptions options);
+
+    // A transaction of its own, beside the current one: a lock's, which is
+    // never committed, or a schema change's. Rolled back before the detach,
+    // which the server refuses while one is open; the caller may keep it
+    // longer, ended.
+    std::shared_ptr<Transaction> SideTransaction();
+
+    // The statement prepared for this UTF-8 text (markers :ParN or "?"), in
+    // the current transaction; see StatementCache for who may keep it.
+    std::shared_ptr<PreparedStatement> Prepare(const std::string& text);
+    std::size_t CachedStatements() const { return statements_.Size(); }
+    // Before a schema change: prepared statements may hold the old layout.
+    void ForgetStatements() noexcept;
+
+private:
+    void RollBackSideTransactions() noexcept;
+    // After the detach, which ended every statement on the server.
+    void StatementsDetached() noexcept;
+
+    WriteTally* const& tally_;
+    Session session_;
+    NewTypes types_;
+    StatementCache statements_;
+    std::unique_ptr<Transaction> current_;
+    std::vector<std::weak_ptr<Transaction>> side_;
+};
+
+}  // namespace db

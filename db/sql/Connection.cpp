@@ -1,0 +1,140 @@
+#include "db/sql/Connection.h"
+
+#include <stdexcept>
+
+#include "base/Error.h"
+#include "base/Text.h"
+
+#include "db/sql/Attachment.h"
+#include "db/sql/Execution.h"
+
+namespace db {
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    // live_ rolls back what was not committed and detaches quietly: a
+    // destructor cannot report.
+}
+
+void Connection::Connect()
+{
+    if (live_) return;
+    // A database that failed once is not attached again behind the user's
+    // back: the fault is the answer until the program ends.
+    faults_.Check();
+    if (!base::SameText(Protocol, "firebird-3.0"))
+        throw base::Error("O protocolo '" + Protocol + "' não é suportado: esta conexão fala somente firebird-3.0");
+    live_ = std::make_unique<Attachment>(*this, faults_, counters_, tally_, Options());
+}
+
+void Connection::Disconnect()
+{
+    if (!live_) return;
+    std::unique_ptr<Attachment> closing = std::move(live_);
+    if (faults_.Tripped())
+        closing->Abandon();
+    else
+        closing->Close();
+    // A fault only a rollback or a detach met, on the way out or before,
+    // has been told to nobody yet.
+    faults_.CheckUntold();
+}
+
+bool Connection::Connected() const { return live_ != nullptr; }
+
+TransactionOptions Connection::Options() const
+{
+    return TransactionOptions{kind_, commitEvery_, RowsPerStatementNow()};
+}
+
+void Connection::SetTransactionKind(TransactionKind kind, unsigned commitEvery)
+{
+    const TransactionKind oldKind = kind_;
+    const unsigned oldCommitEvery = commitEvery_;
+    kind_ = kind;
+    commitEvery_ = commitEvery;
+    if (!live_) return;
+    try {
+        live_->Begin(Options());
+    } catch (...) {
+        kind_ = oldKind;
+        commitEvery_ = oldCommitEvery;
+        throw;
+    }
+}
+
+void Connection::Commit()
+{
+    if (live_ && kind_ != TransactionKind::AutoCommit) live_->Current().Commit();
+}
+
+void Connection::SendHeldRows()
+{
+    if (live_) live_->Current().SendWaiting();
+}
+
+void Connection::Rollback()
+{
+    if (live_) live_->Current().Rollback();
+}
+
+bool Connection::Uncommitted() const { return live_ && live_->Current().Uncommitted(); }
+
+void Connection::Wrote(const std::string& countAs, WriteKind kind, unsigned long long rows)
+{
+    Live().Current().Wrote(countAs, kind, rows);
+}
+
+void Connection::RunInOneTransaction(const std::vector<std::string>& statements)
+{
+    Attachment& att = Live();
+    // Rows held back go before the schema changes under them; statements
+    // prepared earlier may describe a layout about to change.
+    att.Current().SendWaiting();
+    att.ForgetStatements();
+    const std::shared_ptr<Transaction> transaction = att.SideTransaction();
+    // Until the commit, leaving here rolls everything back.
+    for (const std::string& text : statements) transaction->ExecuteImmediate(text);
+    transaction->Commit();
+}
+
+Attachment& Connection::Live()
+{
+    Connect();
+    return *live_;
+}
+
+std::vector<std::string> Connection::GetTableNames()
+{
+    const ResultTable result = RunSelect(Live(), "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS", {});
+    std::vector<std::string> names;
+    for (const auto& row : result.rows)
+        if (const auto* s = std::get_if<std::string>(&row[0])) names.push_back(*s);
+    return names;
+}
+
+std::vector<std::string> Connection::GetColumnNames(const std::string& tableName)
+{
+    // The database stores an unquoted name in upper case; a quoted one as written.
+    std::string stored;
+    if (tableName.size() >= 2 && tableName.front() == '"' && tableName.back() == '"') {
+        for (std::size_t i = 1; i + 1 < tableName.size(); ++i) {
+            stored += tableName[i];
+            if (tableName[i] == '"' && i + 2 < tableName.size() && tableName[i + 1] == '"') ++i;
+        }
+    } else {
+        stored = base::AsciiUpper(tableName);
+    }
+    const ResultTable result = RunSelect(Live(),
+                                         "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS "
+                                         "WHERE RDB$RELATION_NAME = ? ORDER BY RDB$FIELD_POSITION",
+                                         {InParam{stored, ColumnType::VarChar}});
+    std::vector<std::string> names;
+    for (const auto& row : result.rows)
+        if (const auto* s = std::get_if<std::string>(&row[0])) names.push_back(*s);
+    return names;
+}
+
+}  // namespace db

@@ -1,0 +1,102 @@
+#pragma once
+// One attachment to a Firebird database with its current transaction. The
+// settings are plain members: the data module sets them, and the first
+// dataset operation on an unconnected connection connects with them as they
+// stand.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/sql/ConnectionSettings.h"
+#include "db/client/FaultLatch.h"
+#include "db/sql/TransactionKind.h"
+#include "db/sql/WriteTally.h"
+
+namespace db {
+
+class Attachment;
+
+class Connection : public ConnectionSettings {
+public:
+    Connection();
+    // Disconnects quietly: what was not committed is rolled back.
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void Connect();     // no effect when connected; after a fault raises it again
+    // Commits and detaches, reporting a failure; after a fault rolls back,
+    // quietly, and raises the fault if it has not been raised before (a
+    // rollback met it). No effect when not connected.
+    void Disconnect();
+    bool Connected() const;
+
+    // The first fault of this connection (see FaultLatch); every later use of
+    // the database raises it again without reaching the server.
+    const FaultLatch& Faults() const { return faults_; }
+    FaultLatch& MutableFaults() { return faults_; }
+
+    // Every relation name of the database (tables, views, system tables),
+    // upper case, without trailing blanks.
+    std::vector<std::string> GetTableNames();
+    // The column names of one table in their order; an unquoted name in any
+    // case is looked up in upper case. Unknown table: empty list.
+    std::vector<std::string> GetColumnNames(const std::string& tableName);
+    // Statements that stand or fall together, in a transaction of their own
+    // committed once at the end: Firebird's auto-commit commits a schema
+    // statement piece by piece, so a client that dies half-way could leave
+    // a table the engine cannot use. Connects when needed; on a failure
+    // nothing of them is kept and the database's error is raised.
+    void RunInOneTransaction(const std::vector<std::string>& statements);
+
+    // The kind of transaction the following statements run in; a group
+    // also commits after every commitEvery statements that wrote (0: only
+    // on Commit). The current transaction ends first (it holds nothing
+    // uncommitted: a group with writes must be committed or rolled back
+    // before, or this raises). Lasts across a reconnect.
+    void SetTransactionKind(TransactionKind kind, unsigned commitEvery = 0);
+    TransactionKind Transactions() const { return kind_; }
+    unsigned CommitEvery() const { return commitEvery_; }
+    // Makes a group's writes lasting and visible to other readers, reporting
+    // a failure; the group goes on. No effect in auto-commit or when not
+    // connected. When a row held back fails, the rows before it are
+    // committed and its error raised.
+    void Commit();
+    // Sends the rows a group holds back. When one fails (not a fault), the
+    // rows before it stay in the group, uncommitted, and its error is
+    // raised. No effect when nothing is held.
+    void SendHeldRows();
+    // Forgets a group's writes since its last commit. No effect when not
+    // connected.
+    void Rollback();
+    // Whether a group holds writes since its last commit.
+    bool Uncommitted() const;
+    // A statement the caller ran wrote rows it counted itself: they are
+    // counted under countAs (see Tally), as a statement that returns its
+    // count is.
+    void Wrote(const std::string& countAs, WriteKind kind, unsigned long long rows);
+
+    // What this connection's committed writes left, per table; by default a
+    // tally of its own.
+    void CountWritesIn(WriteTally& tally) { tally_ = &tally; }
+    WriteTally& Tally() { return *tally_; }
+
+    // For the dataset layer: connects when needed.
+    Attachment& Live();
+
+    const ConnectionCounters& Counters() const { return counters_; }
+    ConnectionCounters& MutableCounters() { return counters_; }
+
+private:
+    TransactionOptions Options() const;
+
+    FaultLatch faults_;  // before live_, which refers to it
+    WriteTally ownTally_;
+    WriteTally* tally_ = &ownTally_;
+    ConnectionCounters counters_;
+    TransactionKind kind_ = TransactionKind::AutoCommit;
+    unsigned commitEvery_ = 0;
+    std::unique_ptr<Attachment> live_;  // last: it refers to the members above
+};
+
+}  // namespace db
