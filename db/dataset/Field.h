@@ -66,6 +66,7 @@ public:
 
 private:
     friend class Dataset;
+    friend class DatasetFields;
     const Value& Current() const;
     void Assign(Value value);
 

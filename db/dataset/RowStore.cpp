@@ -5,6 +5,9 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "db/client/OutputMessage.h"
+#include "db/client/WholeNumbers.h"
+
 namespace db {
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "db/client/Message.h"
+#include "db/client/Columns.h"
 #include "db/client/Value.h"
 
 namespace db {

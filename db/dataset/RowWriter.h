@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "db/sql/WriteBatch.h"
-#include "db/client/Message.h"
+#include "db/client/Columns.h"
 #include "db/client/Value.h"
 
 namespace db {

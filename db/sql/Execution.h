@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "db/client/Message.h"
+#include "db/client/Columns.h"
 #include "db/client/Value.h"
 
 namespace db {

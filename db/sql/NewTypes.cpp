@@ -9,7 +9,7 @@
 #include "db/client/DatabaseError.h"
 #include "db/client/FbHandles.h"
 #include "db/client/Latin1.h"
-#include "db/client/Message.h"
+#include "db/client/OutputMessage.h"
 #include "db/sql/Session.h"
 #include "db/client/XpbBuilder.h"
 

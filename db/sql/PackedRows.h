@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "db/client/Message.h"
+#include "db/client/Columns.h"
 
 namespace db {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/Error.h"
-#include "db/client/Message.h"
+#include "db/client/Columns.h"
 
 namespace db {
 

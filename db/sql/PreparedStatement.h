@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "db/client/FbHandles.h"
-#include "db/client/Message.h"
+#include "db/client/InputMessage.h"
+#include "db/client/OutputMessage.h"
 
 namespace db {
 

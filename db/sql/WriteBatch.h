@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "db/client/Message.h"
+#include "db/client/Columns.h"
 #include "db/sql/WriteTally.h"
 
 namespace db {
