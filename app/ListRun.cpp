@@ -5,7 +5,7 @@
 #include "base/Convert.h"
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
-#include "db/sql/TransactionScope.h"
+#include "db/sql/HeldTransaction.h"
 #include "generation/GerarLista.h"
 #include "generation/RowTally.h"
 #include "generation/Messages.h"
@@ -88,24 +88,25 @@ void ListRun() {
     {
         // The list is taken from the source as it stood at one moment: a
         // sale edited while the run goes on is seen wholly old.
-        db::TransactionScope snapshot(md.ZConnection1, db::TransactionKind::Snapshot);
+        db::SnapshotTransaction snapshot(md.ZConnection1);
         // Each written row committed on its own costs synchronous page
         // writes and, through a server, a round trip: the run's rows are
         // committed in groups, after each walk and every so many rows.
         // The status row above is committed already, so the run shows as
         // started at once, and the finish below comes only after the last
         // group.
-        db::TransactionScope group(md.ZConnection2, db::TransactionKind::Group, RowsPerCommit);
+        db::GroupTransaction group(md.ZConnection2, RowsPerCommit);
         try {
             GerarLista();
         } catch (...) {
             // What came before the failure stays, as it would with a commit
             // per row; after a fault nothing more is written.
-            group.CommitWhatCameBefore();
+            group.KeepWhatCameBefore();
             throw;
         }
         group.Commit();
-        snapshot.Commit();
+        group.End();
+        snapshot.End();
     }
 
     FinishStatusRow(md, startTime);

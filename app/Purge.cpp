@@ -4,7 +4,7 @@
 
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
-#include "db/sql/TransactionScope.h"
+#include "db/sql/HeldTransaction.h"
 #include "generation/Messages.h"
 #include "generation/RowTally.h"
 #include "ui/Application.h"
@@ -95,16 +95,17 @@ void PurgeDate() {
     NoteRunAction("purge");
     TMD& md = *MD;
     const std::string seller = SellerSuffix();
-    db::TransactionScope group(md.ZConnection2, db::TransactionKind::Group, StatementsPerCommit);
+    db::GroupTransaction group(md.ZConnection2, StatementsPerCommit);
     try {
         DeleteDate(md, seller);
     } catch (...) {
         // What came before the failure stays deleted, as it would with a
         // commit per statement; after a fault nothing more is written.
-        group.CommitWhatCameBefore();
+        group.KeepWhatCameBefore();
         throw;
     }
     group.Commit();
+    group.End();
 
     md.Query1_TMP.Close();
     md.Query2_TMP.Close();

@@ -30,9 +30,10 @@ Attachment::~Attachment() { Abandon(); }
 void Attachment::Close()
 {
     if (!session_.Faults().Tripped()) {
-        // The last rows are committed before the locks go: a run that waits
-        // for this seller must find them written.
-        current_->Commit();
+        // What its holder did not commit is not kept, and it goes before
+        // the locks: a run that waits for this seller never starts while
+        // such rows may still be there.
+        current_->Rollback();
         RollBackSideTransactions();
     }
     // A lock whose rollback met a fault is still open on the server, which

@@ -5,8 +5,8 @@
 // schema changes take. It owns them all; none of them knows the connection.
 //
 // Two rules hold everything together:
-// - A transaction rolls back unless it is committed (see Transaction).
-//   Close commits the current one; nothing else commits on its way out.
+// - A transaction rolls back unless it is committed (see Transaction):
+//   nothing commits on its way out, Close included.
 // - Every call that reaches the server goes through the session's gate,
 //   which first sends the rows the current transaction holds back.
 #include <memory>
@@ -38,8 +38,8 @@ public:
     Attachment(const Attachment&) = delete;
     Attachment& operator=(const Attachment&) = delete;
 
-    // Commits, then lets the locks go and detaches, reporting a failure.
-    // After a fault: Abandon.
+    // Rolls back what was not committed, lets the locks go and detaches,
+    // reporting a failure. After a fault: Abandon.
     void Close();
     // Rolls back every transaction, sends nothing held and detaches,
     // quietly: all that may still reach a database after a fault.
@@ -49,8 +49,9 @@ public:
 
     // The transaction statements run in.
     Transaction& Current() { return *current_; }
-    // A new current transaction of the kind options name; the one before
-    // must hold nothing uncommitted, or this raises.
+    // A new current transaction of the kind options name, for the one
+    // a holder opens or ends (see HeldTransaction); the one before must
+    // hold nothing uncommitted, or this raises.
     void Begin(TransactionOptions options);
 
     // A transaction of its own, beside the current one: a lock's, which is

@@ -46,28 +46,41 @@ bool Connection::Connected() const { return live_ != nullptr; }
 
 TransactionOptions Connection::Options() const
 {
-    return TransactionOptions{kind_, commitEvery_, RowsPerStatementNow()};
+    TransactionOptions options = held_;
+    options.rowsPerStatement = RowsPerStatementNow();
+    return options;
 }
 
-void Connection::SetTransactionKind(TransactionKind kind, unsigned commitEvery)
+void Connection::Open(TransactionOptions held)
 {
-    const TransactionKind oldKind = kind_;
-    const unsigned oldCommitEvery = commitEvery_;
-    kind_ = kind;
-    commitEvery_ = commitEvery;
+    if (held_.kind != TransactionKind::AutoCommit)
+        throw std::logic_error("a transaction is open on this connection already");
+    held_ = held;
     if (!live_) return;
     try {
         live_->Begin(Options());
     } catch (...) {
-        kind_ = oldKind;
-        commitEvery_ = oldCommitEvery;
+        held_ = TransactionOptions{};
         throw;
+    }
+}
+
+void Connection::EndHeld() noexcept
+{
+    held_ = TransactionOptions{};
+    if (!live_) return;
+    live_->Current().Rollback();
+    // Begin refuses only a transaction with writes, and the rollback has
+    // just left it without any.
+    try {
+        live_->Begin(Options());
+    } catch (...) {
     }
 }
 
 void Connection::Commit()
 {
-    if (live_ && kind_ != TransactionKind::AutoCommit) live_->Current().Commit();
+    if (live_ && held_.kind != TransactionKind::AutoCommit) live_->Current().Commit();
 }
 
 void Connection::SendHeldRows()

@@ -25,9 +25,9 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     void Connect();     // no effect when connected; after a fault raises it again
-    // Commits and detaches, reporting a failure; after a fault rolls back,
-    // quietly, and raises the fault if it has not been raised before (a
-    // rollback met it). No effect when not connected.
+    // Rolls back what was not committed and detaches, reporting a failure;
+    // after a fault rolls back, quietly, and raises the fault if it has not
+    // been raised before (a rollback met it). No effect when not connected.
     void Disconnect();
     bool Connected() const;
 
@@ -49,24 +49,16 @@ public:
     // nothing of them is kept and the database's error is raised.
     void RunInOneTransaction(const std::vector<std::string>& statements);
 
-    // The kind of transaction the following statements run in; a group
-    // also commits after every commitEvery statements that wrote (0: only
-    // on Commit). The current transaction ends first (it holds nothing
-    // uncommitted: a group with writes must be committed or rolled back
-    // before, or this raises). Lasts across a reconnect.
-    void SetTransactionKind(TransactionKind kind, unsigned commitEvery = 0);
-    TransactionKind Transactions() const { return kind_; }
-    unsigned CommitEvery() const { return commitEvery_; }
-    // Makes a group's writes lasting and visible to other readers, reporting
-    // a failure; the group goes on. No effect in auto-commit or when not
-    // connected. When a row held back fails, the rows before it are
+    // Makes the open group's writes lasting and visible to other readers,
+    // reporting a failure; the group goes on. No effect without an open
+    // group or when not connected. When a row held back fails, the rows before it are
     // committed and its error raised.
     void Commit();
     // Sends the rows a group holds back. When one fails (not a fault), the
     // rows before it stay in the group, uncommitted, and its error is
     // raised. No effect when nothing is held.
     void SendHeldRows();
-    // Forgets a group's writes since its last commit. No effect when not
+    // Forgets the open group's writes since its last commit. No effect when not
     // connected.
     void Rollback();
     // Whether a group holds writes since its last commit.
@@ -87,15 +79,23 @@ public:
     const ConnectionCounters& Counters() const { return counters_; }
     ConnectionCounters& MutableCounters() { return counters_; }
 
+    // The kind of the open transaction (see HeldTransaction); auto-commit
+    // when none is open.
+    TransactionKind Transactions() const { return held_.kind; }
+
 private:
+    friend class HeldTransaction;
+    // The transaction a holder opens, which following statements run in
+    // until it ends: at most one at a time. Lasts across a reconnect.
+    void Open(TransactionOptions held);
+    void EndHeld() noexcept;
     TransactionOptions Options() const;
 
     FaultLatch faults_;  // before live_, which refers to it
     WriteTally ownTally_;
     WriteTally* tally_ = &ownTally_;
     ConnectionCounters counters_;
-    TransactionKind kind_ = TransactionKind::AutoCommit;
-    unsigned commitEvery_ = 0;
+    TransactionOptions held_;  // auto-commit: none held
     std::unique_ptr<Attachment> live_;  // last: it refers to the members above
 };
 

@@ -46,7 +46,6 @@ Firebird::ITransaction* Transaction::Started()
     Firebird::ITransaction* started =
         session.Through([&] { return session.Raw()->startTransaction(&st, tpb.Length(), tpb.Buffer()); });
     handle_ = Owned<Firebird::ITransaction>(session.Lib(), started, &session.Faults());
-    state_ = State::Active;
     return started;
 }
 
@@ -122,7 +121,7 @@ void Transaction::Commit()
     // rollback is left.
     if (Live().Faults().Tripped()) {
         Rollback();
-        state_ = State::Faulted;
+        faulted_ = true;
         session_->Faults().Check();
     }
     std::exception_ptr heldRowError;
@@ -131,7 +130,7 @@ void Transaction::Commit()
     } catch (...) {
         if (session_->Faults().Tripped()) {
             Rollback();
-            state_ = State::Faulted;
+            faulted_ = true;
             throw;
         }
         // What was written before the failing row stays, as it would have
@@ -156,7 +155,7 @@ void Transaction::CommitOnServer()
     writtenSinceCommit_ = 0;
     Firebird::ITransaction* transaction = handle_.Release();
     if (!transaction) {
-        Ended(State::Committed);
+        Ended(true);
         return;
     }
     Session& session = Live();
@@ -169,21 +168,21 @@ void Transaction::CommitOnServer()
         // holding writes that will never be committed now, and the locks
         // on them: dropped, it is rolled back.
         Owned<Firebird::ITransaction>(session.Lib(), transaction, &session.Faults()).Drop();
-        Ended(session.Faults().Tripped() ? State::Faulted : State::RolledBack);
+        faulted_ = faulted_ || session.Faults().Tripped();
+        Ended(false);
         throw;
     }
-    Ended(State::Committed);
+    Ended(true);
 }
 
 void Transaction::Rollback() noexcept
 {
     batch_.Drop();
     writtenSinceCommit_ = 0;
-    const bool wasStarted = static_cast<bool>(handle_);
     // Dropped, a transaction rolls back, on the way out: not through the
     // gate, which after a fault lets nothing else through.
     handle_.Drop();
-    if (wasStarted || written_ || state_ == State::Active) Ended(State::RolledBack);
+    Ended(false);
 }
 
 void Transaction::Orphan() noexcept
@@ -201,11 +200,10 @@ void Transaction::End()
     faults.CheckUntold();
 }
 
-void Transaction::Ended(State state) noexcept
+void Transaction::Ended(bool committed) noexcept
 {
     written_ = false;
-    if (!(state_ == State::Faulted && state == State::RolledBack)) state_ = state;
-    if (tally_ && state == State::Committed && !pending_.Empty()) tally_->Committed(pending_);
+    if (tally_ && committed && !pending_.Empty()) tally_->Committed(pending_);
     pending_.Clear();
 }
 

@@ -25,14 +25,6 @@ class StatementCache;
 
 class Transaction : public TransactionHandle {
 public:
-    enum class State {
-        Ready,       // nothing started on the server since it was made or last ended
-        Active,      // started on the server
-        Committed,   // its last stretch committed
-        RolledBack,  // its last stretch rolled back, or its commit failed
-        Faulted,     // the database failed under it: nothing more may be written
-    };
-
     // tally, when given, hears what committed; it outlives the transaction.
     Transaction(Session& session, StatementCache& statements, TransactionOptions options, WriteTally* const& tally);
     // Rolls back, quietly, what was not committed: a destructor cannot report.
@@ -40,7 +32,8 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    State Now() const { return state_; }
+    // Whether the database failed under it: nothing more may be written.
+    bool Faulted() const { return faulted_; }
     // Whether it holds writes not committed yet, sent or held.
     bool Uncommitted() const { return written_; }
 
@@ -85,13 +78,13 @@ private:
     // told at once in auto-commit, at the commit in a group.
     void Counted(const std::string& countAs, WriteKind kind, unsigned long long rows);
     void TellAutoCommitted();
-    void Ended(State state) noexcept;
+    void Ended(bool committed) noexcept;
     bool Group() const { return options_.kind == TransactionKind::Group; }
 
     Session* session_;  // null once orphaned
     TransactionOptions options_;
     WriteTally* const& tally_;
-    State state_ = State::Ready;
+    bool faulted_ = false;
     bool written_ = false;  // since it began, held rows included
     unsigned writtenSinceCommit_ = 0;
     Owned<Firebird::ITransaction> handle_;

@@ -16,7 +16,7 @@
 #include "base/DateTime.h"
 #include "base/Error.h"
 #include "db/dataset/Query.h"
-#include "db/sql/TransactionScope.h"
+#include "db/sql/HeldTransaction.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ protected:
         const unsigned long long before = connection.Counters().writeBlocks;
         std::string raised;
         {
-            db::TransactionScope group(connection, db::TransactionKind::Group);
+            db::GroupTransaction group(connection);
             try {
                 db::Query w(connection);
                 w.SetStatement({"SELECT * FROM W"});
@@ -70,9 +70,10 @@ protected:
                     w.Post();
                 }
                 group.Commit();
+                group.End();
             } catch (const base::Error& e) {
                 raised = e.what();
-                group.CommitWhatCameBefore();
+                group.KeepWhatCameBefore();
             }
         }
         if (blocks) *blocks = connection.Counters().writeBlocks - before;
@@ -198,7 +199,7 @@ TEST_F(PackedWrites, AFailingRowStopsAPackedRunWhereAStatementPerRowWould)
             std::string raised;
             if (edits) {
                 {
-                    db::TransactionScope setup(connection, db::TransactionKind::Group);
+                    db::GroupTransaction setup(connection);
                     db::Query u(connection);
                     u.SetStatement({"SELECT * FROM U"});
                     u.Open();
@@ -209,10 +210,11 @@ TEST_F(PackedWrites, AFailingRowStopsAPackedRunWhereAStatementPerRowWould)
                         u.Post();
                     }
                     setup.Commit();
+                    setup.End();
                 }
                 connection.Disconnect();
                 connection.RowsPerStatement = perStatement;
-                db::TransactionScope group(connection, db::TransactionKind::Group);
+                db::GroupTransaction group(connection);
                 try {
                     db::Query u(connection);
                     u.SetStatement({"SELECT * FROM U ORDER BY A"});
@@ -223,9 +225,10 @@ TEST_F(PackedWrites, AFailingRowStopsAPackedRunWhereAStatementPerRowWould)
                         u.Post();
                     }
                     group.Commit();
+                    group.End();
                 } catch (const base::Error& e) {
                     raised = e.what();
-                    group.CommitWhatCameBefore();
+                    group.KeepWhatCameBefore();
                 }
             } else {
                 std::vector<RowSpec> rows;

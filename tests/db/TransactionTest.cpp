@@ -9,7 +9,7 @@
 #include "db/dataset/Query.h"
 #include "db/dataset/Table.h"
 #include "db/sql/Transaction.h"
-#include "db/sql/TransactionScope.h"
+#include "db/sql/HeldTransaction.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ public:
     {
         db::Connection own;
         Configure(own);
-        own.SetTransactionKind(db::TransactionKind::Group);
+        db::GroupTransaction group(own);
         db::Query q(own);
         InsertRow(q, 1);
         if (disconnect) own.Disconnect();
@@ -80,7 +80,7 @@ public:
 
 TEST_F(Transactions, AGroupIsSeenByItsOwnReadsAtOnceAndByOthersOnlyWhenCommitted)
 {
-    db::TransactionScope group(connection, db::TransactionKind::Group);
+    db::GroupTransaction group(connection);
     db::Query q(connection);
     InsertRow(q, 1);
     InsertRow(q, 2);
@@ -91,6 +91,7 @@ TEST_F(Transactions, AGroupIsSeenByItsOwnReadsAtOnceAndByOthersOnlyWhenCommitted
     InsertRow(q, 3);
     EXPECT_EQ(Committed(), "1;2;100;");
     group.Commit();
+    group.End();
     EXPECT_EQ(Committed(), "1;2;3;100;");
     // Back in auto-commit: each row shows as it is posted.
     InsertRow(q, 4);
@@ -99,7 +100,7 @@ TEST_F(Transactions, AGroupIsSeenByItsOwnReadsAtOnceAndByOthersOnlyWhenCommitted
 
 TEST_F(Transactions, AGroupCommitsEverySoManyWrittenRows)
 {
-    db::TransactionScope group(connection, db::TransactionKind::Group, 2);
+    db::GroupTransaction group(connection, 2);
     db::Query q(connection);
     InsertRow(q, 1);
     EXPECT_EQ(Committed(), "100;");
@@ -110,13 +111,10 @@ TEST_F(Transactions, AGroupCommitsEverySoManyWrittenRows)
     q.FieldByName("N").SetAsString("new");
     q.Post();  // an update counts as a written row too
     EXPECT_EQ(Committed(), "1;2;3;100;");
-    {
-        db::TransactionScope inner(connection, db::TransactionKind::Snapshot);
-        EXPECT_EQ(connection.Transactions(), db::TransactionKind::Snapshot);
-    }
-    // The inner scope gave back the group it found, commit interval and all.
+    // One transaction at a time: a second one is refused, and the group
+    // goes on with its commit interval, as the delete below shows.
+    EXPECT_THROW(db::SnapshotTransaction{connection}, std::logic_error);
     EXPECT_EQ(connection.Transactions(), db::TransactionKind::Group);
-    EXPECT_EQ(connection.CommitEvery(), 2u);
     db::Query del(connection);
     del.SetStatement({"DELETE FROM T WHERE K = 1"});
     del.ExecSql();
@@ -137,14 +135,14 @@ TEST_F(Transactions, WhatIsNotCommittedIsRolledBack)
          [](Transactions& t) {
              db::Query q(t.connection);
              t.InsertRow(q, 1);
-             db::TransactionScope group(t.connection, db::TransactionKind::Group);
+             db::GroupTransaction group(t.connection);
              t.InsertRow(q, 2);
              t.InsertRow(q, 3);
          }},
         {"a scope left by an error without a commit", "100;",
          [](Transactions& t) {
              try {
-                 db::TransactionScope group(t.connection, db::TransactionKind::Group);
+                 db::GroupTransaction group(t.connection);
                  db::Query q(t.connection);
                  t.InsertRow(q, 1);
                  throw base::Error("boom");
@@ -152,27 +150,30 @@ TEST_F(Transactions, WhatIsNotCommittedIsRolledBack)
              }
          }},
         {"a connection destroyed in a group", "100;", [](Transactions& t) { t.RowInAGroupOfItsOwn(false); }},
-        {"a connection disconnected in a group", "1;100;", [](Transactions& t) { t.RowInAGroupOfItsOwn(true); }},
+        // Closing a connection never commits: only a commit does.
+        {"a connection disconnected in a group", "100;", [](Transactions& t) { t.RowInAGroupOfItsOwn(true); }},
         {"a rollback, then a commit", "2;100;",
          [](Transactions& t) {
-             db::TransactionScope group(t.connection, db::TransactionKind::Group);
+             db::GroupTransaction group(t.connection);
              db::Query q(t.connection);
              t.InsertRow(q, 1);
              t.connection.Rollback();
              q.Close();
              t.InsertRow(q, 2);
              group.Commit();
+             group.End();
          }},
         // A scope must not end another's group for it: the writes stay
         // where they were, neither committed nor lost.
         {"a scope opened over a group with writes", "1;100;",
          [](Transactions& t) {
-             db::TransactionScope group(t.connection, db::TransactionKind::Group);
+             db::GroupTransaction group(t.connection);
              db::Query q(t.connection);
              t.InsertRow(q, 1);
-             EXPECT_THROW(db::TransactionScope(t.connection, db::TransactionKind::Snapshot), std::logic_error);
+             EXPECT_THROW(db::SnapshotTransaction(t.connection), std::logic_error);
              EXPECT_EQ(t.Committed(), "100;");
              group.Commit();
+             group.End();
          }},
     };
     for (const Case& c : cases) {
@@ -220,16 +221,17 @@ TEST_F(Transactions, AFailingStatementKeepsEveryRowBeforeItAndNothingOfItself)
         MakeDatabase(Schema);
         bool failed = false;
         {
-            db::TransactionScope group(connection, db::TransactionKind::Group);
+            db::GroupTransaction group(connection);
             try {
                 db::Query q(connection);
                 InsertRow(q, 1);
                 InsertRow(q, 2);
                 c.fail(*this, q);
                 group.Commit();
+                group.End();
             } catch (const base::Error&) {
                 failed = true;
-                group.CommitWhatCameBefore();
+                group.KeepWhatCameBefore();
             }
         }
         connection.Disconnect();
@@ -272,7 +274,7 @@ TEST_F(Transactions, AFaultEndsAllWritingWhileAnOrdinaryErrorKeepsWhatCameBefore
         connection.User = "NOBODY";  // embedded, any name attaches
         std::string first;
         {
-            db::TransactionScope group(connection, db::TransactionKind::Group);
+            db::GroupTransaction group(connection);
             db::Query q(connection);
             InsertRow(q, 1);
             InsertRow(q, 2);
@@ -302,7 +304,7 @@ TEST_F(Transactions, AFaultEndsAllWritingWhileAnOrdinaryErrorKeepsWhatCameBefore
             });
             later("a held row", [&] { InsertRow(q, 3); });
             later("a commit", [&] { connection.Commit(); });
-            EXPECT_EQ(connection.Live().Current().Now() == db::Transaction::State::Faulted, c.fault);
+            EXPECT_EQ(connection.Live().Current().Faulted(), c.fault);
             if (c.fault) {
                 EXPECT_EQ(connection.Counters().executions, before.executions) << "a statement reached the engine";
                 EXPECT_EQ(connection.Counters().prepares, before.prepares) << "a statement reached the engine";
@@ -311,6 +313,7 @@ TEST_F(Transactions, AFaultEndsAllWritingWhileAnOrdinaryErrorKeepsWhatCameBefore
                 drop.SetStatement({"DELETE FROM T WHERE K = 3"});
                 drop.ExecSql();
                 group.Commit();
+                group.End();
             }
         }
         EXPECT_NO_THROW(connection.Disconnect());
@@ -339,12 +342,13 @@ TEST_F(Transactions, HeldBackRowsAreWrittenInOrderAndAFailingOneRaisesItsOwnErro
     {
         connection.Disconnect();
         MakeDatabase(Schema);
-        db::TransactionScope group(connection, db::TransactionKind::Group);
+        db::GroupTransaction group(connection);
         db::Query q(connection);
         InsertRow(q, 1);
         const unsigned long long before = connection.Counters().executions;
         for (int k = 2; k <= 64; ++k) InsertRow(q, k);
         group.Commit();
+        group.End();
         // Sixty-four rows, eight statements: round trips are what a server charges for.
         EXPECT_LE(connection.Counters().executions - before, 8u);
         connection.Disconnect();
@@ -357,16 +361,17 @@ TEST_F(Transactions, HeldBackRowsAreWrittenInOrderAndAFailingOneRaisesItsOwnErro
         MakeDatabase(Schema);
         std::string raised;
         {
-            db::TransactionScope group(connection, db::TransactionKind::Group);
+            db::GroupTransaction group(connection);
             try {
                 db::Query q(connection);
                 for (int k = 1; k <= rowsBefore; ++k) InsertRow(q, k);
                 InsertRow(q, 50, "too long");
                 for (int k = 51; k < 60; ++k) InsertRow(q, k);
                 group.Commit();
+                group.End();
             } catch (const base::Error& e) {
                 raised = e.what();
-                group.CommitWhatCameBefore();
+                group.KeepWhatCameBefore();
             }
         }
         connection.Disconnect();
@@ -405,7 +410,7 @@ TEST_F(Transactions, HeldEditsOfOtherThanOneRowStopTheBatchWhereAStatementPerRow
             const bool twins = std::string(c.name) == cases[0].name;
             std::string raised;
             {
-                db::TransactionScope group(connection, db::TransactionKind::Group);
+                db::GroupTransaction group(connection);
                 try {
                     db::Query t(connection), u(connection);
                     t.SetStatement({"SELECT * FROM T"});
@@ -436,9 +441,10 @@ TEST_F(Transactions, HeldEditsOfOtherThanOneRowStopTheBatchWhereAStatementPerRow
                     (twins ? u : t).Post();
                     InsertRow(t, 3);
                     group.Commit();
+                    group.End();
                 } catch (const base::Error& e) {
                     raised = e.what();
-                    group.CommitWhatCameBefore();
+                    group.KeepWhatCameBefore();
                 }
             }
             EXPECT_EQ(raised, c.error);
@@ -467,7 +473,7 @@ TEST_F(Transactions, TheFirstFailingRowIsTheOneTold)
         MakeDatabase(Schema);
         std::string told;
         try {
-            db::TransactionScope group(connection, db::TransactionKind::Group);
+            db::GroupTransaction group(connection);
             try {
                 db::Query q(connection);
                 for (int k = 1; k <= rowsBefore; ++k) InsertRow(q, k);
@@ -476,8 +482,9 @@ TEST_F(Transactions, TheFirstFailingRowIsTheOneTold)
                 q.FieldByName("K").SetAsString("x");  // the program's own error, raised here
                 q.Post();
                 group.Commit();
+                group.End();
             } catch (const base::Error&) {
-                group.CommitWhatCameBefore();
+                group.KeepWhatCameBefore();
                 throw;
             }
         } catch (const base::Error& e) {
@@ -534,18 +541,19 @@ SET TERM ;^
          }},
         {"a group: committed rows only", "1;2;100;", 2, 0, 0,
          [](Transactions& t, db::Query& q) {
-             db::TransactionScope group(t.connection, db::TransactionKind::Group);
+             db::GroupTransaction group(t.connection);
              t.InsertRow(q, 1, "ok", "T");
              t.InsertRow(q, 2, "ok", "T");
              EXPECT_TRUE(t.connection.Tally().Written().empty()) << "rows counted before their commit";
              group.Commit();
-             db::TransactionScope more(t.connection, db::TransactionKind::Group);
+             group.End();
+             db::GroupTransaction more(t.connection);
              t.InsertRow(q, 3, "ok", "T");
              t.InsertRow(q, 4, "ok", "T");
          }},
         {"a group: a held row fails, those before it are counted", "1;2;3;100;", 3, 0, 0,
          [](Transactions& t, db::Query& q) {
-             db::TransactionScope group(t.connection, db::TransactionKind::Group);
+             db::GroupTransaction group(t.connection);
              for (int k = 1; k <= 3; ++k) t.InsertRow(q, k, "ok", "T");
              t.InsertRow(q, 4, "too long", "T");
              for (int k = 5; k <= 7; ++k) t.InsertRow(q, k, "ok", "T");
@@ -555,7 +563,7 @@ SET TERM ;^
         // free at once for the next write.
         {"a group whose commit fails", "1;2;100;", 2, 0, 0,
          [](Transactions& t, db::Query& q) {
-             db::TransactionScope group(t.connection, db::TransactionKind::Group);
+             db::GroupTransaction group(t.connection);
              t.InsertRow(q, 1, "ok", "T");
              t.connection.Commit();
              t.InsertRow(q, 2, "ok", "T");
@@ -567,15 +575,16 @@ SET TERM ;^
                  EXPECT_NE(std::string(e.what()).find("commit refused"), std::string::npos) << e.what();
              }
              EXPECT_NO_THROW(t.InsertRow(q, 2, "ok", "T"));
+             group.Commit();
          }},
         {"an error in flight, then a commit that fails", "100;", 0, 0, 0,
          [](Transactions& t, db::Query& q) {
-             db::TransactionScope group(t.connection, db::TransactionKind::Group);
+             db::GroupTransaction group(t.connection);
              try {
                  t.InsertRow(q, 1, "bad", "T");
                  throw base::Error("in flight");
              } catch (const base::Error&) {
-                 EXPECT_NO_THROW(group.CommitWhatCameBefore()) << "the failure in flight came first";
+                 EXPECT_NO_THROW(group.KeepWhatCameBefore()) << "the failure in flight came first";
              }
          }},
     };
@@ -614,13 +623,13 @@ TEST_F(Transactions, ASnapshotReadsTheDatabaseAsItStoodAtItsFirstRead)
         return q.FieldByName("N").AsString();
     };
     {
-        db::TransactionScope snapshot(connection, db::TransactionKind::Snapshot);
+        db::SnapshotTransaction snapshot(connection);
         EXPECT_EQ(readName(), "old");
         change.SetStatement({"UPDATE T SET N = 'new' WHERE K = 100"});
         change.ExecSql();
         EXPECT_EQ(readName(), "old");
         EXPECT_EQ(KeysThrough(connection), "100;");
-        snapshot.Commit();
+        snapshot.End();
         EXPECT_EQ(readName(), "new");
     }
     // Read committed again: a change shows at the next read.
