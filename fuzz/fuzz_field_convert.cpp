@@ -28,10 +28,10 @@ bool IsText(ColumnType t) { return t == ColumnType::Char || t == ColumnType::Var
 void ReadEveryWay(ColumnType type, const db::Value& value)
 {
     try { db::ReadAsText(type, value); } catch (const base::Error&) {}
-    try { db::ReadAsFloat(type, value); } catch (const base::Error&) {}
-    try { db::ReadAsDateTime(type, value); } catch (const base::Error&) {}
+    try { db::ReadAsFloat(value); } catch (const base::Error&) {}
+    try { db::ReadAsDateTime(value); } catch (const base::Error&) {}
     try {
-        const std::int32_t i = db::ReadAsInteger(type, value);
+        const std::int32_t i = db::ReadAsInteger(value);
         if (const auto* whole = std::get_if<std::int64_t>(&value)) FUZZ_CHECK(i == *whole);
     } catch (const base::ConvertError&) {
         if (const auto* whole = std::get_if<std::int64_t>(&value))

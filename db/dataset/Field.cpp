@@ -69,7 +69,7 @@ int Field::DataSize() const { return owner_.SizeOf(*this); }
 
 std::string Field::AsString() const { return ReadAsText(owner_.TypeOf(*this), Current()); }
 
-std::int32_t Field::AsInteger() const { return ReadAsInteger(owner_.TypeOf(*this), Current()); }
+std::int32_t Field::AsInteger() const { return ReadAsInteger(Current()); }
 
 std::int64_t Field::AsLargeInt() const
 {
@@ -77,9 +77,9 @@ std::int64_t Field::AsLargeInt() const
     return AsInteger();
 }
 
-double Field::AsFloat() const { return ReadAsFloat(owner_.TypeOf(*this), Current()); }
+double Field::AsFloat() const { return ReadAsFloat(Current()); }
 
-base::DateTime Field::AsDateTime() const { return ReadAsDateTime(owner_.TypeOf(*this), Current()); }
+base::DateTime Field::AsDateTime() const { return ReadAsDateTime(Current()); }
 
 void Field::SetAsString(const std::string& value) { Assign(FromText(owner_.TypeOf(*this), value)); }
 

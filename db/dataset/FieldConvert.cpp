@@ -95,7 +95,7 @@ std::string ReadAsText(ColumnType type, const Value& v)
     return std::string();
 }
 
-std::int32_t ReadAsInteger(ColumnType, const Value& v)
+std::int32_t ReadAsInteger(const Value& v)
 {
     if (const auto* i = std::get_if<std::int64_t>(&v)) return ToInt32(*i);
     if (const auto* d = std::get_if<double>(&v)) return RoundTo<std::int32_t>(*d);
@@ -105,7 +105,7 @@ std::int32_t ReadAsInteger(ColumnType, const Value& v)
     return 0;
 }
 
-double ReadAsFloat(ColumnType, const Value& v)
+double ReadAsFloat(const Value& v)
 {
     if (const auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
     if (const auto* d = std::get_if<double>(&v)) return *d;
@@ -115,7 +115,7 @@ double ReadAsFloat(ColumnType, const Value& v)
     return 0;
 }
 
-base::DateTime ReadAsDateTime(ColumnType, const Value& v)
+base::DateTime ReadAsDateTime(const Value& v)
 {
     if (const auto* t = std::get_if<base::DateTime>(&v)) return *t;
     if (const auto* i = std::get_if<std::int64_t>(&v)) return FromWholeDays(*i);

@@ -11,9 +11,9 @@
 namespace db {
 
 std::string ReadAsText(ColumnType type, const Value& v);
-std::int32_t ReadAsInteger(ColumnType type, const Value& v);
-double ReadAsFloat(ColumnType type, const Value& v);
-base::DateTime ReadAsDateTime(ColumnType type, const Value& v);
+std::int32_t ReadAsInteger(const Value& v);
+double ReadAsFloat(const Value& v);
+base::DateTime ReadAsDateTime(const Value& v);
 
 Value FromText(ColumnType type, const std::string& text);
 Value FromInteger(ColumnType type, std::int64_t v);

@@ -51,23 +51,23 @@ void ExpectConvertError(const std::function<void()>& action, const std::string& 
 TEST(FieldConvertEdges, IntegersNeverCutNorConvertedOutOfRange)
 {
     using db::ColumnType;
-    EXPECT_EQ(db::ReadAsInteger(ColumnType::Integer, std::int64_t{2147483647}), 2147483647);
-    EXPECT_EQ(db::ReadAsInteger(ColumnType::Integer, std::int64_t{-2147483648LL}), -2147483647 - 1);
-    EXPECT_EQ(db::ReadAsInteger(ColumnType::Double, -2147483648.4), -2147483647 - 1);
+    EXPECT_EQ(db::ReadAsInteger(std::int64_t{2147483647}), 2147483647);
+    EXPECT_EQ(db::ReadAsInteger(std::int64_t{-2147483648LL}), -2147483647 - 1);
+    EXPECT_EQ(db::ReadAsInteger(-2147483648.4), -2147483647 - 1);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
         const char* what;
         std::function<void()> action;
         const char* message;
     } cases[] = {
-        {"BIGINT above", [] { db::ReadAsInteger(ColumnType::Integer, std::int64_t{2147483648LL}); },
+        {"BIGINT above", [] { db::ReadAsInteger(std::int64_t{2147483648LL}); },
          "'2147483648' is not a valid integer value"},
-        {"BIGINT below", [] { db::ReadAsInteger(ColumnType::Integer, std::int64_t{-9999999999LL}); },
+        {"BIGINT below", [] { db::ReadAsInteger(std::int64_t{-9999999999LL}); },
          "'-9999999999' is not a valid integer value"},
-        {"double above", [] { db::ReadAsInteger(ColumnType::Double, 2147483647.5); },
+        {"double above", [] { db::ReadAsInteger(2147483647.5); },
          "'2147483647.5' is not a valid integer value"},
-        {"huge double", [] { db::ReadAsInteger(ColumnType::Double, 1e300); }, "'1E300' is not a valid integer value"},
-        {"NaN", [&] { db::ReadAsInteger(ColumnType::Double, nan); }, "'NAN' is not a valid integer value"},
+        {"huge double", [] { db::ReadAsInteger(1e300); }, "'1E300' is not a valid integer value"},
+        {"NaN", [&] { db::ReadAsInteger(nan); }, "'NAN' is not a valid integer value"},
         {"huge double into an integer column", [] { db::FromFloat(ColumnType::Integer, -1e19); },
          "'-1E19' is not a valid integer value"},
         {"infinity into an integer column",
@@ -96,10 +96,10 @@ TEST(FieldConvertEdges, DayCountsOutsideTheCalendarFail)
         const char* what;
         std::function<void()> action;
     } cases[] = {
-        {"BIGINT days", [] { db::ReadAsDateTime(ColumnType::Integer, std::numeric_limits<std::int64_t>::max()); }},
+        {"BIGINT days", [] { db::ReadAsDateTime(std::numeric_limits<std::int64_t>::max()); }},
         {"negative days", [] { db::FromInteger(ColumnType::Date, std::numeric_limits<std::int64_t>::min()); }},
         {"days past 31/12/9999", [] { db::FromInteger(ColumnType::Timestamp, base::DateTime::MaxDays + 1); }},
-        {"float days", [] { db::ReadAsDateTime(ColumnType::Double, 1e300); }},
+        {"float days", [] { db::ReadAsDateTime(1e300); }},
         {"NaN days", [] { db::FromFloat(ColumnType::Timestamp, std::numeric_limits<double>::quiet_NaN()); }},
         {"infinite days", [] { db::FromFloat(ColumnType::Date, -std::numeric_limits<double>::infinity()); }},
     };
