@@ -143,8 +143,8 @@ bool LoanTextsFit(db::Table& equipment, const std::vector<LoanRow>& rows) {
 // before are still converted one after the other, so a value that cannot be
 // converted stops the run with the row as the loan rows before it left it.
 // Otherwise each loan row is written in turn.
-void WriteLoans(db::Table& equipment, const std::vector<LoanRow>& rows, int rowsHeld) {
-    if (rows.size() > 1 && rowsHeld <= 1 && LoanTextsFit(equipment, rows)) {
+void WriteLoans(db::Table& equipment, const std::vector<LoanRow>& rows, int rowsListed) {
+    if (rows.size() > 1 && rowsListed <= 1 && LoanTextsFit(equipment, rows)) {
         EditOrInsertLoanRow(equipment, rows.front().customer);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             LetMessagesThrough();
@@ -170,13 +170,13 @@ void WriteLoans(db::Table& equipment, const std::vector<LoanRow>& rows, int rows
 }
 
 // The rows the seller's loan table holds per customer before the walk.
-std::unordered_map<std::int32_t, int> LoanRowsHeld(db::Table& equipment) {
-    std::unordered_map<std::int32_t, int> held;
+std::unordered_map<std::int32_t, int> LoanRowsListed(db::Table& equipment) {
+    std::unordered_map<std::int32_t, int> listed;
     for (equipment.First(); !equipment.Eof(); equipment.Next()) {
         const db::Field& customer = equipment.FieldByName("NumeroCli");
-        if (!customer.IsNull()) ++held[customer.AsInteger()];
+        if (!customer.IsNull()) ++listed[customer.AsInteger()];
     }
-    return held;
+    return listed;
 }
 
 }  // namespace
@@ -192,7 +192,7 @@ void CopyDeliveryData(TMD& md, const std::string& seller, const SalesList& list,
     DeliverySource source;
     list.Each([&](const ListedRow& row) { source.customers.insert(row.customer); });
     if (!source.customers.empty()) ReadAddresses(md, source);
-    const std::unordered_map<std::int32_t, int> loanRowsHeld = LoanRowsHeld(md.Table3_TMP);
+    const std::unordered_map<std::int32_t, int> loanRowsListed = LoanRowsListed(md.Table3_TMP);
 
     // A customer's rows hold the same values after each of its sales rows, so
     // only its first sales row writes them; the later ones would change nothing.
@@ -204,8 +204,8 @@ void CopyDeliveryData(TMD& md, const std::string& seller, const SalesList& list,
             WriteDeliveryAddress(md, source, customer);
             if (!source.loansRead) ReadLoans(md, source);
             if (const auto loans = source.loans.find(customer); loans != source.loans.end()) {
-                const auto held = loanRowsHeld.find(customer);
-                WriteLoans(md.Table3_TMP, loans->second, held == loanRowsHeld.end() ? 0 : held->second);
+                const auto listed = loanRowsListed.find(customer);
+                WriteLoans(md.Table3_TMP, loans->second, listed == loanRowsListed.end() ? 0 : listed->second);
             }
         }
     });

@@ -22,7 +22,7 @@ bool ReadsManyKeysAtOnce(TMD& md) { return !md.ZConnection1.HostName.empty(); }
 
 bool ReadListedKeys(db::Query& query, const db::KeyedSelect& select, const std::vector<std::int64_t>& numbers,
                     const std::function<void(db::Query&, int)>& bindOthers,
-                    const std::function<void(std::size_t)>& row, bool hold) {
+                    const std::function<void(std::size_t)>& row, bool keepOpen) {
     std::vector<std::string> lists(1);
     for (std::int64_t number : numbers) {
         const std::string item = std::to_string(number) + ",";
@@ -35,7 +35,7 @@ bool ReadListedKeys(db::Query& query, const db::KeyedSelect& select, const std::
         query.SetStatement({db::ListedKeysText(select)});
         for (std::size_t l = 0; l < lists.size(); ++l) query.ParamAsString(static_cast<int>(l), lists[l]);
         bindOthers(query, static_cast<int>(db::ListedKeysLists));
-        if (hold) {
+        if (keepOpen) {
             query.Open();
             return;
         }

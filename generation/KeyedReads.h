@@ -35,13 +35,13 @@ bool ReadsManyKeysAtOnce(TMD& md);
 // The rows of select for every number (the value of its first key), through
 // query: bindOthers binds the other keys' values from the parameter it is
 // given on; row(place) is called with each row current, place being the
-// number's index. With hold, the query keeps the rows open afterwards,
+// number's index. With keepOpen, the query keeps the rows open afterwards,
 // row then unused (null); more numbers than the block's lists hold (see
 // db::ListedKeysText) are left to the walk. False when the read failed and was
 // given up (not a fault): rows already handed over must be forgotten.
 bool ReadListedKeys(db::Query& query, const db::KeyedSelect& select, const std::vector<std::int64_t>& numbers,
                     const std::function<void(db::Query&, int)>& bindOthers,
-                    const std::function<void(std::size_t)>& row, bool hold = false);
+                    const std::function<void(std::size_t)>& row, bool keepOpen = false);
 
 // The same for keys of any type, bound by bindKey(query, firstParam, key),
 // at most db::MaxKeySlots a statement.

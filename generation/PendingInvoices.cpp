@@ -15,7 +15,7 @@ namespace {
 
 double ItemQuantityTotal(TMD& md, std::int32_t saleNumber, ItemsAndInvoicesSeen& seen) {
     if (const auto total = seen.quantityTotals.find(saleNumber); total != seen.quantityTotals.end()) return total->second;
-    seen.wholeItemsHeld = false;  // Query1 is this invoice's own read from here on
+    seen.wholeItemsOpen = false;  // Query1 is this invoice's own read from here on
     md.Query1.SetStatement({"SELECT NumeroVenda,Quantidade FROM vendasitens", "WHERE", "numerovenda = :Par0"});
     md.Query1.ParamAsInteger(0, saleNumber);
     md.Query1.Open();

@@ -106,11 +106,11 @@ struct ItemsAndInvoicesSeen {
     std::unordered_map<std::int32_t, std::pair<std::size_t, std::size_t>> itemsOfSale;  // range in sourceItems
 
     // Through a server, the whole items of every sale with an item to add,
-    // read at once before the walk and held in Query1, each sale's rows at
-    // the place of its key; while Query1 holds them, a sale found here is
+    // read at once before the walk and kept open in Query1, each sale's rows at
+    // the place of its key; while Query1 keeps them open, a sale found here is
     // not read again. A sale's own read takes Query1 for itself.
     std::unordered_map<std::int32_t, std::int64_t> wholeItemsPlace;
-    bool wholeItemsHeld = false;
+    bool wholeItemsOpen = false;
     // Through a server, the item-quantity totals of the invoices, read at
     // once; an invoice not found here is summed by its own read.
     std::unordered_map<std::int32_t, double> quantityTotals;

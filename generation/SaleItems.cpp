@@ -113,14 +113,14 @@ void ReadWholeItems(TMD& md, const SalesList& list, ItemsAndInvoicesSeen& seen) 
                                  "(SELECT MIN(IIF(s.ExibirNoApp = 'S', 0, 1)) FROM CadProdutosSomaEnt s "
                                  "WHERE s.CodGrupo = vendasitens.CodGrupo AND s.CodProduto = vendasitens.CodProduto) "
                                  "IS DISTINCT FROM 1"};
-    seen.wholeItemsHeld = ReadListedKeys(md.Query1, select, sales, [](db::Query&, int) {}, nullptr, true);
-    if (!seen.wholeItemsHeld) seen.wholeItemsPlace.clear();
+    seen.wholeItemsOpen = ReadListedKeys(md.Query1, select, sales, [](db::Query&, int) {}, nullptr, true);
+    if (!seen.wholeItemsOpen) seen.wholeItemsPlace.clear();
 }
 
 // The sale's items as the read before the walk holds them; false when they
 // are not there.
-bool CopyHeldItems(TMD& md, ItemsAndInvoicesSeen& seen, std::int32_t sale) {
-    if (!seen.wholeItemsHeld) return false;
+bool CopyItemsFromOpenRead(TMD& md, ItemsAndInvoicesSeen& seen, std::int32_t sale) {
+    if (!seen.wholeItemsOpen) return false;
     const auto found = seen.wholeItemsPlace.find(sale);
     if (found == seen.wholeItemsPlace.end()) return false;
     db::Query& items = md.Query1;
@@ -162,7 +162,7 @@ void ReadProductSettings(TMD& md, ItemsAndInvoicesSeen& seen) {
 void ReadProductsAndWholeItems(TMD& md, const SalesList& list, ItemsAndInvoicesSeen& seen) {
     ReadProductSettings(md, seen);
     ReadWholeItems(md, list, seen);
-    if (!seen.summarised || !seen.wholeItemsHeld) return;
+    if (!seen.summarised || !seen.wholeItemsOpen) return;
     // Summed up, the products are first met in the items just read: their
     // settings too in one read, before the walk asks them one by one.
     db::Query& items = md.Query1;
@@ -229,8 +229,8 @@ void CopySaleItems(TMD& md, ItemsAndInvoicesSeen& seen, std::int32_t sale) {
     if (!SaleHasItemToAdd(md, seen, sale)) return;
     // A second row of the sale finds its items listed by the first.
     if (seen.summarised) seen.salesToAdd.erase(sale);
-    if (CopyHeldItems(md, seen, sale)) return;
-    seen.wholeItemsHeld = false;  // Query1 is this sale's own read from here on
+    if (CopyItemsFromOpenRead(md, seen, sale)) return;
+    seen.wholeItemsOpen = false;  // Query1 is this sale's own read from here on
     md.Query1.SetStatement({"SELECT NumeroVenda,NumeroLanc,Emissao,CodGrupo,CodProduto,Descricao,Quantidade,ValorUnitItem,ValorTotalItem FROM vendasitens",
                             "WHERE",
                             "numerovenda = :Par0",

@@ -74,7 +74,7 @@ void Dataset::OpenWith(bool streaming, const std::function<void()>* row)
 {
     Impl& d = *impl_;
     const std::string& text = SelectText();
-    const std::shared_ptr<PreparedStatement> statement = connection_.Live().Prepare(text);
+    const std::shared_ptr<PreparedStatement> statement = connection_.Attached().Prepare(text);
     if (!statement->ReturnsRows()) throw base::Error("O comando não devolve linhas: não há o que abrir");
     const std::vector<InParam> params = SelectParameters(statement->MarkerParameter());
 
@@ -116,7 +116,7 @@ void Dataset::OpenWith(bool streaming, const std::function<void()>* row)
         d.decodedTag.assign(d.columns.size(), 0);
         d.keys.Clear();
         d.state = DatasetState::Browse;
-        statement->FetchAll(connection_.Live().Current(), params, [&](const unsigned char* m) {
+        statement->FetchAll(connection_.Attached().Current(), params, [&](const unsigned char* m) {
             d.store.Clear();
             if (hasBlob) d.store.AppendValues(statement->DecodeAll(m));
             else d.store.AppendFetched(m);
@@ -130,9 +130,9 @@ void Dataset::OpenWith(bool streaming, const std::function<void()>* row)
     try {
         if (hasBlob) {
             // Blob ids are read now, while they are certain to be valid.
-            statement->FetchAll(connection_.Live().Current(), params, [&](const unsigned char* m) { d.store.AppendValues(statement->DecodeAll(m)); });
+            statement->FetchAll(connection_.Attached().Current(), params, [&](const unsigned char* m) { d.store.AppendValues(statement->DecodeAll(m)); });
         } else {
-            statement->FetchAll(connection_.Live().Current(), params, [&](const unsigned char* m) { d.store.AppendFetched(m); });
+            statement->FetchAll(connection_.Attached().Current(), params, [&](const unsigned char* m) { d.store.AppendFetched(m); });
         }
     } catch (...) {
         d.store.Clear();

@@ -59,7 +59,7 @@ unsigned long long Query::ExecSql() { return ExecSql({}, WriteKind::Changed); }
 
 unsigned long long Query::ExecSql(const std::string& countAs, WriteKind kind)
 {
-    Attachment& live = GetConnection().Live();
+    Attachment& live = GetConnection().Attached();
     const unsigned long long rows = RunStatement(live, text_, *params_);
     live.Current().Wrote(countAs, kind, rows);
     return rows;

@@ -70,11 +70,11 @@ void RowWriter::Insert(Connection& connection, std::vector<Value>& row, const st
     for (std::size_t c = 0; c < columns.size(); ++c)
         if (Writable(c) && !readOnly_[c]) write.values.push_back(InParam{row[c], columns[c].type});
     if (!FetchesKey()) {
-        connection.Live().Current().Write(std::move(write));
+        connection.Attached().Current().Write(std::move(write));
         return;
     }
     std::vector<Value> returned;
-    connection.Live().Current().Write(std::move(write), &returned);
+    connection.Attached().Current().Write(std::move(write), &returned);
     if (!returned.empty()) row[static_cast<std::size_t>(key_)] = std::move(returned[0]);
 }
 
@@ -118,7 +118,7 @@ void RowWriter::Update(Connection& connection, const std::vector<Value>& row, co
     for (std::size_t c : changed) write.values.push_back(InParam{row[c], columns[c].type});
     for (std::size_t c : where_)
         if (!IsNull(original[c])) write.values.push_back(InParam{original[c], columns[c].type});
-    connection.Live().Current().Write(std::move(write));
+    connection.Attached().Current().Write(std::move(write));
 }
 
 }  // namespace db

@@ -22,7 +22,7 @@ Attachment::Attachment(const ConnectionSettings& settings, FaultLatch& faults, C
       current_(std::make_unique<Transaction>(session_, statements_, options, tally_))
 {
     // The gate sends the current transaction's waiting rows first.
-    session_.SendFirst([this] { current_->SendWaiting(); });
+    session_.BeforeEachCall([this] { current_->SendHeldRows(); });
 }
 
 Attachment::~Attachment() { Abandon(); }

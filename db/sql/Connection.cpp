@@ -14,25 +14,25 @@ Connection::Connection() = default;
 
 Connection::~Connection()
 {
-    // live_ rolls back what was not committed and detaches quietly: a
+    // attachment_ rolls back what was not committed and detaches quietly: a
     // destructor cannot report.
 }
 
 void Connection::Connect()
 {
-    if (live_) return;
+    if (attachment_) return;
     // A database that failed once is not attached again behind the user's
     // back: the fault is the answer until the program ends.
     faults_.Check();
     if (!base::SameText(Protocol, "firebird-3.0"))
         throw base::Error("O protocolo '" + Protocol + "' não é suportado: esta conexão fala somente firebird-3.0");
-    live_ = std::make_unique<Attachment>(*this, faults_, counters_, tally_, Options());
+    attachment_ = std::make_unique<Attachment>(*this, faults_, counters_, tally_, Options());
 }
 
 void Connection::Disconnect()
 {
-    if (!live_) return;
-    std::unique_ptr<Attachment> closing = std::move(live_);
+    if (!attachment_) return;
+    std::unique_ptr<Attachment> closing = std::move(attachment_);
     if (faults_.Tripped())
         closing->Abandon();
     else
@@ -42,7 +42,7 @@ void Connection::Disconnect()
     faults_.CheckUntold();
 }
 
-bool Connection::Connected() const { return live_ != nullptr; }
+bool Connection::Connected() const { return attachment_ != nullptr; }
 
 TransactionOptions Connection::Options() const
 {
@@ -56,9 +56,9 @@ void Connection::Open(TransactionOptions held)
     if (held_.kind != TransactionKind::AutoCommit)
         throw std::logic_error("a transaction is open on this connection already");
     held_ = held;
-    if (!live_) return;
+    if (!attachment_) return;
     try {
-        live_->Begin(Options());
+        attachment_->Begin(Options());
     } catch (...) {
         held_ = TransactionOptions{};
         throw;
@@ -68,44 +68,44 @@ void Connection::Open(TransactionOptions held)
 void Connection::EndHeld() noexcept
 {
     held_ = TransactionOptions{};
-    if (!live_) return;
-    live_->Current().Rollback();
+    if (!attachment_) return;
+    attachment_->Current().Rollback();
     // Begin refuses only a transaction with writes, and the rollback has
     // just left it without any.
     try {
-        live_->Begin(Options());
+        attachment_->Begin(Options());
     } catch (...) {
     }
 }
 
 void Connection::Commit()
 {
-    if (live_ && held_.kind != TransactionKind::AutoCommit) live_->Current().Commit();
+    if (attachment_ && held_.kind != TransactionKind::AutoCommit) attachment_->Current().Commit();
 }
 
 void Connection::SendHeldRows()
 {
-    if (live_) live_->Current().SendWaiting();
+    if (attachment_) attachment_->Current().SendHeldRows();
 }
 
 void Connection::Rollback()
 {
-    if (live_) live_->Current().Rollback();
+    if (attachment_) attachment_->Current().Rollback();
 }
 
-bool Connection::Uncommitted() const { return live_ && live_->Current().Uncommitted(); }
+bool Connection::Uncommitted() const { return attachment_ && attachment_->Current().Uncommitted(); }
 
 void Connection::Wrote(const std::string& countAs, WriteKind kind, unsigned long long rows)
 {
-    Live().Current().Wrote(countAs, kind, rows);
+    Attached().Current().Wrote(countAs, kind, rows);
 }
 
 void Connection::RunInOneTransaction(const std::vector<std::string>& statements)
 {
-    Attachment& att = Live();
+    Attachment& att = Attached();
     // Rows held back go before the schema changes under them; statements
     // prepared earlier may describe a layout about to change.
-    att.Current().SendWaiting();
+    att.Current().SendHeldRows();
     att.ForgetStatements();
     const std::shared_ptr<Transaction> transaction = att.SideTransaction();
     // Until the commit, leaving here rolls everything back.
@@ -113,15 +113,15 @@ void Connection::RunInOneTransaction(const std::vector<std::string>& statements)
     transaction->Commit();
 }
 
-Attachment& Connection::Live()
+Attachment& Connection::Attached()
 {
     Connect();
-    return *live_;
+    return *attachment_;
 }
 
 std::vector<std::string> Connection::GetTableNames()
 {
-    const ResultTable result = RunSelect(Live(), "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS", {});
+    const ResultTable result = RunSelect(Attached(), "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS", {});
     std::vector<std::string> names;
     for (const auto& row : result.rows)
         if (const auto* s = std::get_if<std::string>(&row[0])) names.push_back(*s);
@@ -140,7 +140,7 @@ std::vector<std::string> Connection::GetColumnNames(const std::string& tableName
     } else {
         stored = base::AsciiUpper(tableName);
     }
-    const ResultTable result = RunSelect(Live(),
+    const ResultTable result = RunSelect(Attached(),
                                          "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS "
                                          "WHERE RDB$RELATION_NAME = ? ORDER BY RDB$FIELD_POSITION",
                                          {InParam{stored, ColumnType::VarChar}});

@@ -74,7 +74,7 @@ public:
     WriteTally& Tally() { return *tally_; }
 
     // For the dataset layer: connects when needed.
-    Attachment& Live();
+    Attachment& Attached();
 
     const ConnectionCounters& Counters() const { return counters_; }
     ConnectionCounters& MutableCounters() { return counters_; }
@@ -91,12 +91,12 @@ private:
     void EndHeld() noexcept;
     TransactionOptions Options() const;
 
-    FaultLatch faults_;  // before live_, which refers to it
+    FaultLatch faults_;  // before attachment_, which refers to it
     WriteTally ownTally_;
     WriteTally* tally_ = &ownTally_;
     ConnectionCounters counters_;
     TransactionOptions held_;  // auto-commit: none held
-    std::unique_ptr<Attachment> live_;  // last: it refers to the members above
+    std::unique_ptr<Attachment> attachment_;  // last: it refers to the members above
 };
 
 }  // namespace db

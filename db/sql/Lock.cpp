@@ -53,7 +53,7 @@ NamedLock::NamedLock(Connection& connection, const std::string& table, const std
 
 void NamedLock::TryOnce(Connection& connection, const std::string& table, const std::string& name)
 {
-    std::shared_ptr<Transaction> transaction = connection.Live().SideTransaction();
+    std::shared_ptr<Transaction> transaction = connection.Attached().SideTransaction();
     const std::string text = "INSERT INTO " + table + " (Nome) VALUES (" + base::Quoted(name, '\'') + ")";
     try {
         transaction->ExecuteImmediate(text);

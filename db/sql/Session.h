@@ -45,7 +45,7 @@ public:
     unsigned Dialect() const { return dialect_; }
 
     // The rows held back that the gate sends first.
-    void SendFirst(std::function<void()> send) { sendWaiting_ = std::move(send); }
+    void BeforeEachCall(std::function<void()> send) { beforeEachCall_ = std::move(send); }
 
     // The gate: every call that reaches the server, but for the rollbacks
     // and the detach on the way out.
@@ -53,7 +53,7 @@ public:
     decltype(auto) Through(Call&& call)
     {
         faults_.Check();
-        if (sendWaiting_) sendWaiting_();
+        if (beforeEachCall_) beforeEachCall_();
         return call();
     }
 
@@ -68,7 +68,7 @@ private:
     FaultLatch& faults_;
     ConnectionCounters& counters_;
     unsigned dialect_;
-    std::function<void()> sendWaiting_;
+    std::function<void()> beforeEachCall_;
     Owned<Firebird::IAttachment> attachment_;
 };
 

@@ -19,7 +19,7 @@ Transaction::Transaction(Session& session, StatementCache& statements, Transacti
 
 Transaction::~Transaction() { Rollback(); }
 
-Session& Transaction::Live()
+Session& Transaction::OwnSession()
 {
     if (!session_) throw base::Error("A transação terminou com a conexão");
     return *session_;
@@ -28,7 +28,7 @@ Session& Transaction::Live()
 Firebird::ITransaction* Transaction::Started()
 {
     if (handle_) return handle_.get();
-    Session& session = Live();
+    Session& session = OwnSession();
     XpbBuilder tpb(session.Lib(), Firebird::IXpbBuilder::TPB);
     if (options_.kind == TransactionKind::Snapshot) {
         // Reads only, all of them at the moment the transaction starts.
@@ -51,7 +51,7 @@ Firebird::ITransaction* Transaction::Started()
 
 void Transaction::Write(RowWrite row, std::vector<Value>* returning)
 {
-    Live().Faults().Check();
+    OwnSession().Faults().Check();
     // Held only where nothing comes back for the row and a commit comes
     // later anyway.
     if (returning == nullptr && options_.rowsPerStatement > 1 && Group()) {
@@ -100,14 +100,14 @@ void Transaction::CountTowardsCommit()
     if (options_.commitEvery != 0 && ++writtenSinceCommit_ >= options_.commitEvery) Commit();
 }
 
-void Transaction::SendWaiting()
+void Transaction::SendHeldRows()
 {
-    if (!batch_.Empty()) batch_.Send();
+    if (!batch_.Empty()) batch_.SendHeldRows();
 }
 
 void Transaction::ExecuteImmediate(const std::string& utf8Text)
 {
-    Session& session = Live();
+    Session& session = OwnSession();
     Status st(session.Lib(), utf8Text, &session.Faults());
     const std::string text = Utf8ToLatin1(utf8Text);
     session.Through([&] {
@@ -119,14 +119,14 @@ void Transaction::Commit()
 {
     // After a fault, what came before is not committed either: only the
     // rollback is left.
-    if (Live().Faults().Tripped()) {
+    if (OwnSession().Faults().Tripped()) {
         Rollback();
         faulted_ = true;
         session_->Faults().Check();
     }
     std::exception_ptr heldRowError;
     try {
-        SendWaiting();
+        SendHeldRows();
     } catch (...) {
         if (session_->Faults().Tripped()) {
             Rollback();
@@ -158,7 +158,7 @@ void Transaction::CommitOnServer()
         Ended(true);
         return;
     }
-    Session& session = Live();
+    Session& session = OwnSession();
     Status st(session.Lib(), &session.Faults());
     try {
         // A commit that succeeds lets go of the interface itself.

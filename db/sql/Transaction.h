@@ -51,7 +51,7 @@ public:
     void Wrote(const std::string& countAs, WriteKind kind, unsigned long long rows);
     // Sends the rows held back; raises the first one's error that fails,
     // the rows before it written.
-    void SendWaiting();
+    void SendHeldRows();
     // One statement without parameters or result (a lock's row, a schema
     // change), through the gate.
     void ExecuteImmediate(const std::string& utf8Text);
@@ -71,7 +71,7 @@ public:
     void End();
 
 private:
-    Session& Live();  // raises once orphaned
+    Session& OwnSession();  // raises once orphaned
     void CommitOnServer();
     void CountTowardsCommit();
     // Rows the server has written, counted under countAs (when not empty):

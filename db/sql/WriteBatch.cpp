@@ -185,7 +185,7 @@ std::size_t WriteBatch::RunEnd(const std::vector<RowWrite>& rows, const std::vec
     return end;
 }
 
-void WriteBatch::Send() { SendFrom(false); }
+void WriteBatch::SendHeldRows() { SendFrom(false); }
 
 void WriteBatch::SendFullBlocks() { SendFrom(true); }
 

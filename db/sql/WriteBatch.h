@@ -74,7 +74,7 @@ public:
     // those before it are written, and those after it are not. An UPDATE
     // that touches other than one row raises its count's error once it and
     // the rows before it are written; the rows after it are not.
-    void Send();
+    void SendHeldRows();
     // Sends the rows that fill whole blocks, keeping the last ones held.
     void SendFullBlocks();
     // Forgets the rows held (the transaction is going).

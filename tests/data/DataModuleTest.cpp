@@ -481,7 +481,7 @@ TEST_F(DataModuleTest, DatabaseErrorsTellTheirCategoryAndSqlState) {
     Attach(holder, Working());
     Attach(other, Working());
     Attach(nobody, Working()).User = "NOBODY";  // embedded, any name attaches
-    const auto holding = holder.Live().SideTransaction();  // never committed
+    const auto holding = holder.Attached().SideTransaction();  // never committed
     holding->ExecuteImmediate("UPDATE QuivoraTravas SET Nome = 'HELD' WHERE Nome = 'TAKEN'");
     struct Case {
         const char* statement;

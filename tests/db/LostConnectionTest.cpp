@@ -118,10 +118,10 @@ TEST_F(LostConnection, ADropBetweenTwoFetchesIsReportedThenAndAtEveryLaterUse)
         if (!Place(where, connection, admin)) continue;
         const long long id = AttachmentId(connection);
         const std::string text = "SELECT A, N FROM T";
-        auto statement = connection.Live().Prepare(text);
+        auto statement = connection.Attached().Prepare(text);
         int rows = 0;
         try {
-            statement->FetchAll(connection.Live().Current(), {}, [&](const unsigned char*) {
+            statement->FetchAll(connection.Attached().Current(), {}, [&](const unsigned char*) {
                 if (rows++ == 0) Drop(admin, id);
             });
             ADD_FAILURE() << "every row fetched from a dropped attachment";

@@ -101,7 +101,7 @@ TEST_F(Parameters, SqlClearForgetsTheValuesOfTheLastStatement)
 
 TEST_F(Parameters, StatementsRunByTheLayerTakeExactlyOneValuePerMarker)
 {
-    db::Attachment& att = connection.Live();
+    db::Attachment& att = connection.Attached();
     const db::InParam one{std::int64_t{1}, db::ColumnType::Integer};
     const struct {
         const char* name;

@@ -31,7 +31,7 @@ protected:
 // the bad offset would be used.
 TEST_F(Statements, AFailedClientCallRaisesWhereItIsMade)
 {
-    const db::ClientLibrary& lib = connection.Live().Lib();
+    const db::ClientLibrary& lib = connection.Attached().Lib();
     const std::string text = "SELECT A FROM L";
     db::Status st(lib, text);
     db::Ref<Firebird::IMetadataBuilder> builder(lib.master->getMetadataBuilder(&st, 1));
@@ -87,7 +87,7 @@ TEST_F(Statements, TheLeastRecentlyUsedStatementIsEvictedAlone)
         q.Close();
     };
     for (int n = 0; n < 400; ++n) run(n);
-    const std::size_t cached = connection.Live().CachedStatements();
+    const std::size_t cached = connection.Attached().CachedStatements();
     EXPECT_GT(cached, 0u);
     EXPECT_LT(cached, 400u);  // bounded
 
@@ -98,7 +98,7 @@ TEST_F(Statements, TheLeastRecentlyUsedStatementIsEvictedAlone)
     EXPECT_EQ(prepares(), p0);
     run(0);  // long evicted
     EXPECT_EQ(prepares(), p0 + 1);
-    EXPECT_EQ(connection.Live().CachedStatements(), cached);  // one went for it
+    EXPECT_EQ(connection.Attached().CachedStatements(), cached);  // one went for it
     run(oldest + 1);  // still there
     EXPECT_EQ(prepares(), p0 + 1);
     run(oldest);  // the one that went: the least recently used

@@ -304,7 +304,7 @@ TEST_F(Transactions, AFaultEndsAllWritingWhileAnOrdinaryErrorKeepsWhatCameBefore
             });
             later("a held row", [&] { InsertRow(q, 3); });
             later("a commit", [&] { connection.Commit(); });
-            EXPECT_EQ(connection.Live().Current().Faulted(), c.fault);
+            EXPECT_EQ(connection.Attached().Current().Faulted(), c.fault);
             if (c.fault) {
                 EXPECT_EQ(connection.Counters().executions, before.executions) << "a statement reached the engine";
                 EXPECT_EQ(connection.Counters().prepares, before.prepares) << "a statement reached the engine";
