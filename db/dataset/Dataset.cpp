@@ -109,6 +109,7 @@ void Dataset::OpenWith(bool streaming, const std::function<void()>* row)
     }
     bool hasBlob = false;
     for (const auto& c : d.columns) hasBlob = hasBlob || c.type == ColumnType::Blob;
+    Transaction& transaction = connection_.Attached().Current();
     if (streaming) {
         // Each row in turn is the only one: current, browsed, then replaced.
         d.order.Reset(1);
@@ -116,9 +117,9 @@ void Dataset::OpenWith(bool streaming, const std::function<void()>* row)
         d.decodedTag.assign(d.columns.size(), 0);
         d.keys.Clear();
         d.state = DatasetState::Browse;
-        statement->FetchAll(connection_.Attached().Current(), params, [&](const unsigned char* m) {
+        statement->FetchAll(transaction, params, [&](const unsigned char* m) {
             d.store.Clear();
-            if (hasBlob) d.store.AppendValues(statement->DecodeAll(m));
+            if (hasBlob) d.store.AppendValues(statement->DecodeAll(transaction, m));
             else d.store.AppendFetched(m);
             d.current = d.order.First();
             d.eof = false;
@@ -130,9 +131,11 @@ void Dataset::OpenWith(bool streaming, const std::function<void()>* row)
     try {
         if (hasBlob) {
             // Blob ids are read now, while they are certain to be valid.
-            statement->FetchAll(connection_.Attached().Current(), params, [&](const unsigned char* m) { d.store.AppendValues(statement->DecodeAll(m)); });
+            statement->FetchAll(transaction, params, [&](const unsigned char* m) {
+                d.store.AppendValues(statement->DecodeAll(transaction, m));
+            });
         } else {
-            statement->FetchAll(connection_.Attached().Current(), params, [&](const unsigned char* m) { d.store.AppendFetched(m); });
+            statement->FetchAll(transaction, params, [&](const unsigned char* m) { d.store.AppendFetched(m); });
         }
     } catch (...) {
         d.store.Clear();

@@ -21,8 +21,6 @@ Attachment::Attachment(const ConnectionSettings& settings, FaultLatch& faults, C
       statements_(session_, types_),
       current_(std::make_unique<Transaction>(session_, statements_, options, tally_))
 {
-    // The gate sends the current transaction's waiting rows first.
-    session_.BeforeEachCall([this] { current_->SendHeldRows(); });
 }
 
 Attachment::~Attachment() { Abandon(); }
@@ -77,6 +75,7 @@ std::shared_ptr<Transaction> Attachment::SideTransaction()
     auto transaction = std::make_shared<Transaction>(session_, statements_, options, NoTally);
     // Rows the current transaction holds back go first: what this one does
     // (a lock, a schema change) must not overtake them.
+    current_->SendHeldRows();
     transaction->Started();
     std::erase_if(side_, [](const std::weak_ptr<Transaction>& side) { return side.expired(); });
     side_.push_back(transaction);

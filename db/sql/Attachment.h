@@ -7,8 +7,10 @@
 // Two rules hold everything together:
 // - A transaction rolls back unless it is committed (see Transaction):
 //   nothing commits on its way out, Close included.
-// - Every call that reaches the server goes through the session's gate,
-//   which first sends the rows the current transaction holds back.
+// - Every call that reaches the server goes through the gate of the
+//   transaction it is made in, which first sends the rows that transaction
+//   holds back; a side transaction starts only once the current one has
+//   sent its own.
 #include <memory>
 #include <string>
 #include <vector>

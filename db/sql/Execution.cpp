@@ -14,8 +14,10 @@ ResultTable RunSelect(Attachment& att, const std::string& text, const std::vecto
     if (!statement->ReturnsRows()) throw base::Error("O comando não devolve linhas: não há o que abrir");
     ResultTable result;
     result.columns = statement->Columns();
-    statement->FetchAll(att.Current(), params,
-                        [&](const unsigned char* message) { result.rows.push_back(statement->DecodeAll(message)); });
+    Transaction& transaction = att.Current();
+    statement->FetchAll(transaction, params, [&](const unsigned char* message) {
+        result.rows.push_back(statement->DecodeAll(transaction, message));
+    });
     return result;
 }
 

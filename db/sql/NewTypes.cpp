@@ -11,6 +11,7 @@
 #include "db/client/Latin1.h"
 #include "db/client/OutputMessage.h"
 #include "db/sql/Session.h"
+#include "db/sql/TransactionHandle.h"
 #include "db/client/XpbBuilder.h"
 
 namespace db {
@@ -120,7 +121,7 @@ bool NewTypes::AskOlderTypes(bool zones, std::string_view text, TransactionHandl
     Status st(lib, text, &session_.Faults());
     try {
         // One round trip for all of them.
-        session_.Through([&] {
+        tra.Through(session_, [&] {
             session_.Raw()->execute(&st, tra.Started(), 0, block.c_str(), session_.Dialect(), nullptr, nullptr, nullptr,
                                     nullptr);
         });
@@ -209,7 +210,7 @@ void NewTypes::ReadCatalogue(std::string_view text, TransactionHandle& tra)
 {
     const ClientLibrary& lib = session_.Lib();
     Status st(lib, text, &session_.Faults());
-    Owned<Firebird::IStatement> catalogue(lib, session_.Through([&] {
+    Owned<Firebird::IStatement> catalogue(lib, tra.Through(session_, [&] {
         return session_.Raw()->prepare(
             &st, tra.Started(), 0,
             "SELECT TRIM(r.RDB$RELATION_NAME), TRIM(r.RDB$FIELD_NAME), f.RDB$FIELD_TYPE"
@@ -224,10 +225,10 @@ void NewTypes::ReadCatalogue(std::string_view text, TransactionHandle& tra)
     std::vector<unsigned char> row(meta->getMessageLength(&st));
     std::map<std::pair<std::string, std::string>, int> zoned;
     ++session_.Counters().executions;
-    Owned<Firebird::IResultSet> rows(lib, session_.Through([&] {
+    Owned<Firebird::IResultSet> rows(lib, tra.Through(session_, [&] {
         return catalogue->openCursor(&st, tra.Started(), nullptr, nullptr, meta.get(), 0);
     }));
-    while (session_.Through([&] { return rows->fetchNext(&st, row.data()); }) == Firebird::IStatus::RESULT_OK) {
+    while (tra.Through(session_, [&] { return rows->fetchNext(&st, row.data()); }) == Firebird::IStatus::RESULT_OK) {
         const Value relation = DecodeColumn(layout[0], row.data());
         const Value field = DecodeColumn(layout[1], row.data());
         const Value type = DecodeColumn(layout[2], row.data());
@@ -237,7 +238,7 @@ void NewTypes::ReadCatalogue(std::string_view text, TransactionHandle& tra)
         if (r && f && number && (*number == FieldTimeTz || *number == FieldTimestampTz))
             zoned.emplace(std::make_pair(*r, *f), static_cast<int>(*number));
     }
-    session_.Through([&] {
+    tra.Through(session_, [&] {
         rows.Close(text, &session_.Faults());
         catalogue.Close(text, &session_.Faults());
     });

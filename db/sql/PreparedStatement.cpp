@@ -6,6 +6,9 @@
 #include "db/sql/NewTypes.h"
 #include "db/sql/Session.h"
 #include "db/sql/SqlParameters.h"
+#include "db/sql/TransactionHandle.h"
+
+#include <stdexcept>
 
 namespace db {
 
@@ -16,16 +19,16 @@ std::string ReadBlob(Session& session, TransactionHandle& tra, ISC_QUAD id, std:
     const ClientLibrary& lib = session.Lib();
     Status st(lib, text, &session.Faults());
     Owned<Firebird::IBlob> blob(
-        lib, session.Through([&] { return session.Raw()->openBlob(&st, tra.Started(), &id, 0, nullptr); }));
+        lib, tra.Through(session, [&] { return session.Raw()->openBlob(&st, tra.Started(), &id, 0, nullptr); }));
     std::string data;
     char chunk[16384];
     for (;;) {
         unsigned got = 0;
-        const int r = session.Through([&] { return blob->getSegment(&st, sizeof chunk, chunk, &got); });
+        const int r = tra.Through(session, [&] { return blob->getSegment(&st, sizeof chunk, chunk, &got); });
         if (r != Firebird::IStatus::RESULT_OK && r != Firebird::IStatus::RESULT_SEGMENT) break;
         data.append(chunk, got);
     }
-    session.Through([&] { blob.Close(text, &session.Faults()); });
+    tra.Through(session, [&] { blob.Close(text, &session.Faults()); });
     return data;
 }
 
@@ -60,7 +63,7 @@ void PreparedStatement::PrepareOnServer(TransactionHandle& tra)
     const std::string serverText = Utf8ToLatin1(TranslateParameters(text_).text);
     types_.Prepare(
         [&] {
-            statement_ = Owned<Firebird::IStatement>(lib, session_.Through([&] {
+            statement_ = Owned<Firebird::IStatement>(lib, tra.Through(session_, [&] {
                 return session_.Raw()->prepare(&st, tra.Started(), 0, serverText.c_str(), session_.Dialect(),
                                                Firebird::IStatement::PREPARE_PREFETCH_METADATA);
             }));
@@ -112,7 +115,7 @@ Firebird::IResultSet* PreparedStatement::OpenCursor(Status& st, TransactionHandl
 {
     if (forgotten_) PrepareAgain(tra);
     const auto open = [&] {
-        return session_.Through([&] {
+        return tra.Through(session_, [&] {
             input_.Bind(session_.Lib(), params, text_);
             return statement_->openCursor(&st, tra.Started(), input_.Meta(), input_.Data(), output_.get(), 0);
         });
@@ -136,17 +139,17 @@ void PreparedStatement::Run(TransactionHandle& tra, const std::vector<InParam>& 
     const ClientLibrary& lib = session_.Lib();
     Status st(lib, text_, &session_.Faults());
     const bool hasOutput = !columns_.empty();
-    // Bound inside the gate: a row held back may be sent by this very
-    // statement, whose input it would otherwise overwrite.
-    session_.Through([&] {
+    // Bound after the gate has sent the rows held back, which this very
+    // statement may carry.
+    tra.Through(session_, [&] {
+        const InUse use(*this);
         if (forgotten_) PrepareAgain(tra);
         input_.Bind(lib, params, text_);
         ++session_.Counters().executions;
         statement_->execute(&st, tra.Started(), input_.Meta(), input_.Data(), hasOutput ? output_.get() : nullptr,
                             hasOutput ? outBuffer_.data() : nullptr);
     });
-    reading_ = &tra;
-    if (returning && hasOutput) *returning = DecodeAll(outBuffer_.data());
+    if (returning && hasOutput) *returning = DecodeAll(tra, outBuffer_.data());
 }
 
 unsigned long long PreparedStatement::Execute(TransactionHandle& tra, const std::vector<InParam>& params,
@@ -155,7 +158,7 @@ unsigned long long PreparedStatement::Execute(TransactionHandle& tra, const std:
     Run(tra, params, returning);
     // Through a server, asking is a round trip of its own.
     Status st(session_.Lib(), text_, &session_.Faults());
-    return session_.Through([&] { return statement_->getAffectedRecords(&st); });
+    return tra.Through(session_, [&] { return statement_->getAffectedRecords(&st); });
 }
 
 void PreparedStatement::ExecuteWithoutCount(TransactionHandle& tra, const std::vector<InParam>& params,
@@ -170,11 +173,11 @@ void PreparedStatement::FetchAll(TransactionHandle& tra, const std::vector<InPar
     const ClientLibrary& lib = session_.Lib();
     Status st(lib, text_, &session_.Faults());
     ++session_.Counters().executions;
+    const InUse use(*this);
     Owned<Firebird::IResultSet> cursor(lib, OpenCursor(st, tra, params));
-    reading_ = &tra;
-    const auto close = [&] { session_.Through([&] { cursor.Close(text_, &session_.Faults()); }); };
+    const auto close = [&] { tra.Through(session_, [&] { cursor.Close(text_, &session_.Faults()); }); };
     try {
-        while (session_.Through([&] { return cursor->fetchNext(&st, outBuffer_.data()); }) ==
+        while (tra.Through(session_, [&] { return cursor->fetchNext(&st, outBuffer_.data()); }) ==
                Firebird::IStatus::RESULT_OK) {
             ConnectionCounters& counters = session_.Counters();
             ++counters.rowsFetched;
@@ -195,20 +198,28 @@ void PreparedStatement::FetchAll(TransactionHandle& tra, const std::vector<InPar
     close();
 }
 
-Value PreparedStatement::Decode(std::size_t column, const unsigned char* message) const
-{
-    const OutColumn& c = layout_[column];
-    if (c.type != SQL_BLOB || IsNullIn(c, message)) return DecodeColumn(c, message);
-    if (!reading_) throw base::Error("Um BLOB só se lê na transação da linha que o trouxe");
-    const std::string data = ReadBlob(session_, *reading_, BlobIdIn(c, message), text_);
-    return c.subType == 1 ? Latin1ToUtf8(data) : data;
-}
-
-std::vector<Value> PreparedStatement::DecodeAll(const unsigned char* message) const
+std::vector<Value> PreparedStatement::DecodeAll(TransactionHandle& tra, const unsigned char* message) const
 {
     std::vector<Value> row(layout_.size());
-    for (std::size_t i = 0; i < layout_.size(); ++i) row[i] = Decode(i, message);
+    for (std::size_t i = 0; i < layout_.size(); ++i) {
+        const OutColumn& c = layout_[i];
+        if (c.type != SQL_BLOB || IsNullIn(c, message)) {
+            row[i] = DecodeColumn(c, message);
+            continue;
+        }
+        const std::string data = ReadBlob(session_, tra, BlobIdIn(c, message), text_);
+        row[i] = c.subType == 1 ? Latin1ToUtf8(data) : data;
+    }
     return row;
 }
+
+PreparedStatement::InUse::InUse(PreparedStatement& statement) : statement_(statement)
+{
+    if (statement_.inUse_)
+        throw std::logic_error("a statement was run again by a call it made: " + statement_.text_);
+    statement_.inUse_ = true;
+}
+
+PreparedStatement::InUse::~InUse() { statement_.inUse_ = false; }
 
 }  // namespace db

@@ -3,8 +3,7 @@
 // statement, the description of its output, its message buffers and the
 // translation of its :ParN markers. Made once per distinct text by the
 // attachment's statement cache (see StatementCache). Each call that reaches
-// the server goes through the session's gate, in the transaction the
-// caller names.
+// the server goes through the gate of the transaction the caller names.
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,16 +47,29 @@ public:
     void FetchAll(TransactionHandle& tra, const std::vector<InParam>& params,
                   const std::function<void(const unsigned char*)>& sink);
 
-    // One column of a fetched message; reads a BLOB in the transaction of
-    // the fetch or execution that gave the message.
-    Value Decode(std::size_t column, const unsigned char* message) const;
-    std::vector<Value> DecodeAll(const unsigned char* message) const;
+    // The values of a fetched message; a BLOB is read in tra, which must be
+    // the transaction of the fetch or execution that gave the message.
+    std::vector<Value> DecodeAll(TransactionHandle& tra, const unsigned char* message) const;
 
     // The attachment has detached, which freed the statement on the server:
     // only our side is left to let go of.
     void Detached() noexcept { statement_.ReleaseOnly(); }
 
 private:
+    // While it runs or its cursor is open: a call it makes (the gate's
+    // sending of held rows, a fetch's sink) that would run it again raises
+    // std::logic_error instead of overwriting its input or its cursor.
+    class InUse {
+    public:
+        explicit InUse(PreparedStatement& statement);
+        ~InUse();
+        InUse(const InUse&) = delete;
+        InUse& operator=(const InUse&) = delete;
+
+    private:
+        PreparedStatement& statement_;
+    };
+
     // Prepares the text on the server and reads what it takes and gives.
     void PrepareOnServer(TransactionHandle& tra);
     // After a cursor the server may still hold: the statement goes, and the
@@ -71,12 +83,12 @@ private:
     Session& session_;
     NewTypes& types_;
     std::string text_;
-    TransactionHandle* reading_ = nullptr;  // the transaction of the messages being decoded
     std::vector<int> markerParameter_;
     Owned<Firebird::IStatement> statement_;
     bool returnsRows_ = false;
     bool isDdl_ = false;
     bool forgotten_ = false;
+    bool inUse_ = false;
     InputMessage input_;
     Ref<Firebird::IMessageMetadata> output_;
     std::vector<ColumnInfo> columns_;

@@ -1,12 +1,9 @@
 #pragma once
 // The attached database, as every call to the server sees it: the client
 // library, the attachment's handle, its fault latch and its counters, and
-// the one gate every call that reaches the server goes through.
-//
-// The gate checks the fault latch (after a fault nothing more reaches that
-// database but the rollbacks and the detach), then sends the rows the
-// current transaction holds back, so no statement, lock or schema change
-// overtakes a row posted before it, and only then makes the call.
+// the gate every call that reaches the server goes through, which checks
+// the fault latch: after a fault nothing more reaches that database but the
+// rollbacks and the detach.
 #include <functional>
 #include <utility>
 
@@ -18,16 +15,6 @@
 namespace db {
 
 class XpbBuilder;
-
-// A transaction statements run in: started, when it was not, by the first
-// call that needs it.
-class TransactionHandle {
-public:
-    virtual Firebird::ITransaction* Started() = 0;
-
-protected:
-    ~TransactionHandle() = default;
-};
 
 class Session {
 public:
@@ -44,16 +31,13 @@ public:
     ConnectionCounters& Counters() { return counters_; }
     unsigned Dialect() const { return dialect_; }
 
-    // The rows held back that the gate sends first.
-    void BeforeEachCall(std::function<void()> send) { beforeEachCall_ = std::move(send); }
-
     // The gate: every call that reaches the server, but for the rollbacks
-    // and the detach on the way out.
+    // and the detach on the way out. A call in a transaction goes through
+    // the transaction's gate (see TransactionHandle), which ends here.
     template <class Call>
     decltype(auto) Through(Call&& call)
     {
         faults_.Check();
-        if (beforeEachCall_) beforeEachCall_();
         return call();
     }
 
@@ -68,7 +52,6 @@ private:
     FaultLatch& faults_;
     ConnectionCounters& counters_;
     unsigned dialect_;
-    std::function<void()> beforeEachCall_;
     Owned<Firebird::IAttachment> attachment_;
 };
 

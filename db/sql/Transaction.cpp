@@ -57,7 +57,7 @@ void Transaction::Write(RowWrite row, std::vector<Value>* returning)
     if (returning == nullptr && options_.rowsPerStatement > 1 && Group()) {
         written_ = true;
         batch_.Add(std::move(row), options_.rowsPerStatement);
-        if (batch_.Full()) batch_.SendFullBlocks();
+        if (batch_.Full()) Send(&WriteBatch::SendFullBlocks);
         CountTowardsCommit();
         return;
     }
@@ -100,9 +100,25 @@ void Transaction::CountTowardsCommit()
     if (options_.commitEvery != 0 && ++writtenSinceCommit_ >= options_.commitEvery) Commit();
 }
 
-void Transaction::SendHeldRows()
+void Transaction::SendHeldRows() { Send(&WriteBatch::SendHeldRows); }
+
+void Transaction::Send(void (WriteBatch::*send)())
 {
-    if (!batch_.Empty()) batch_.SendHeldRows();
+    // The statements that carry the rows run in this transaction, and its
+    // gate must not send them again from under them.
+    if (sending_ || batch_.Empty()) return;
+    sending_ = true;
+    struct Sent {
+        bool& sending;
+        ~Sent() { sending = false; }
+    } sent{sending_};
+    (batch_.*send)();
+}
+
+void Transaction::BeforeCall()
+{
+    OwnSession().Faults().Check();
+    SendHeldRows();
 }
 
 void Transaction::ExecuteImmediate(const std::string& utf8Text)
@@ -110,7 +126,7 @@ void Transaction::ExecuteImmediate(const std::string& utf8Text)
     Session& session = OwnSession();
     Status st(session.Lib(), utf8Text, &session.Faults());
     const std::string text = Utf8ToLatin1(utf8Text);
-    session.Through([&] {
+    Through(session, [&] {
         session.Raw()->execute(&st, Started(), 0, text.c_str(), session.Dialect(), nullptr, nullptr, nullptr, nullptr);
     });
 }

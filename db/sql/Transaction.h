@@ -4,9 +4,9 @@
 // to commit: the group's own interval calls it too. Left any other way,
 // destroyed, or rolled back, it keeps nothing.
 //
-// A group holds back the rows posted to it (see WriteBatch), which the
-// session's gate sends before any other call and Commit() before it
-// commits. What the server wrote is counted for the run log as the server
+// A group holds back the rows posted to it in its batch (see WriteBatch),
+// which it sends before any other call made in it (see TransactionHandle)
+// and before it commits. What the server wrote is counted for the run log as the server
 // writes it, and told to the tally, the run log's listener, only once it is
 // committed.
 #include <cstddef>
@@ -15,6 +15,7 @@
 
 #include "db/client/FbHandles.h"
 #include "db/sql/Session.h"
+#include "db/sql/TransactionHandle.h"
 #include "db/sql/TransactionKind.h"
 #include "db/sql/WriteBatch.h"
 #include "db/sql/WriteTally.h"
@@ -37,7 +38,7 @@ public:
     // Whether it holds writes not committed yet, sent or held.
     bool Uncommitted() const { return written_; }
 
-    // Starts it on the server, through the gate, when it was not.
+    // Starts it on the server, through the session's gate, when it was not.
     Firebird::ITransaction* Started() override;
 
     // One row's INSERT or UPDATE. In a group, where nothing comes back for
@@ -53,7 +54,7 @@ public:
     // the rows before it written.
     void SendHeldRows();
     // One statement without parameters or result (a lock's row, a schema
-    // change), through the gate.
+    // change), through its gate.
     void ExecuteImmediate(const std::string& utf8Text);
 
     // Sends what is held, then commits; the next use starts another. When a
@@ -71,6 +72,8 @@ public:
     void End();
 
 private:
+    void BeforeCall() override;
+    void Send(void (WriteBatch::*send)());
     Session& OwnSession();  // raises once orphaned
     void CommitOnServer();
     void CountTowardsCommit();
@@ -86,6 +89,7 @@ private:
     WriteTally* const& tally_;
     bool faulted_ = false;
     bool written_ = false;  // since it began, held rows included
+    bool sending_ = false;  // its held rows are on their way: their own statements send nothing
     unsigned writtenSinceCommit_ = 0;
     Owned<Firebird::ITransaction> handle_;
     TableCounts pending_;  // what the server wrote since the last commit; before batch_, which counts into it

@@ -328,7 +328,7 @@ bool WriteBatch::RunBlock(PreparedStatement& statement, const std::vector<InPara
     ++session_.Counters().writeBlocks;
     try {
         statement.FetchAll(transaction_, values, [&](const unsigned char* message) {
-            const std::vector<Value> row = statement.DecodeAll(message);
+            const std::vector<Value> row = statement.DecodeAll(transaction_, message);
             if (const auto* d = std::get_if<std::int64_t>(&row[0])) done = *d;
             if (const auto* t = std::get_if<std::int64_t>(&row[1])) touched = *t;
         });

@@ -3,6 +3,8 @@
 // statement text per row.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "DbFixture.h"
 #include "base/Error.h"
 #include "db/sql/Attachment.h"
@@ -161,6 +163,38 @@ TEST_F(Statements, SetStatementReplacesTheTextAndClosesTheQuery)
     EXPECT_EQ(q.SqlText(), "SELECT COUNT(*) AS V FROM L");
     q.Open();
     EXPECT_EQ(q.FieldByName("V").AsInteger(), 0);
+}
+
+// A statement whose cursor is open is not run again from under it by a
+// call it makes: a walk that opens the same text for each of its rows gets
+// an error at once, its cursor intact, where a second open on the server
+// would have cost the walk its cursor. Another text runs as usual.
+TEST_F(Statements, AStatementInUseIsNotRunAgainByACallItMakes)
+{
+    for (int k = 1; k <= 3; ++k) {
+        db::Query add(connection);
+        add.SetStatement({"INSERT INTO L (A) VALUES (:Par0)"});
+        add.ParamAsInteger(0, k);
+        add.ExecSql();
+    }
+    db::Query walk(connection);
+    walk.SetStatement({"SELECT A FROM L ORDER BY A"});
+    db::Query same(connection);
+    same.SetStatement({"SELECT A FROM L ORDER BY A"});
+    db::Query other(connection);
+    other.SetStatement({"SELECT COUNT(*) AS V FROM L"});
+    std::string seen;
+    walk.OpenEach([&] {
+        seen += walk.FieldByName("A").AsString() + ";";
+        EXPECT_THROW(same.Open(), std::logic_error);
+        other.Close();
+        other.Open();
+        EXPECT_EQ(other.FieldByName("V").AsInteger(), 3);
+    });
+    EXPECT_EQ(seen, "1;2;3;") << "the walk lost its cursor";
+    // Once the walk is over the text runs again.
+    same.Open();
+    EXPECT_EQ(same.RecordCount(), 3);
 }
 
 TEST_F(Statements, TheConnectionsDialectGoesToEveryPrepare)
