@@ -105,7 +105,7 @@ void Dataset::OpenWith(bool streaming, const std::function<void()>* row)
                 relation = c.relation;
                 break;
             }
-        d.writer.Reset(&d.columns, std::move(relation), d.fields.ReadOnlyColumns(d.columns.size()), d.fields.KeyColumn());
+        d.writer.Reset(d.columns, std::move(relation), d.fields.ReadOnlyColumns(d.columns.size()), d.fields.KeyColumn());
     }
     bool hasBlob = false;
     for (const auto& c : d.columns) hasBlob = hasBlob || c.type == ColumnType::Blob;

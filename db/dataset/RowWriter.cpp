@@ -16,16 +16,15 @@ std::string Quoted(const std::string& name) { return base::Quoted(name, '"'); }
 
 }  // namespace
 
-void RowWriter::Reset(const std::vector<ColumnInfo>* columns, std::string relation, std::vector<bool> readOnly,
+void RowWriter::Reset(const std::vector<ColumnInfo>& columns, std::string relation, std::vector<bool> readOnly,
                       int key)
 {
-    bool same = relation_ == relation && readOnly_ == readOnly && key_ == key && described_.size() == columns->size();
+    bool same = relation_ == relation && readOnly_ == readOnly && key_ == key && described_.size() == columns.size();
     for (std::size_t c = 0; same && c < described_.size(); ++c)
-        same = described_[c].field == (*columns)[c].field && described_[c].relation == (*columns)[c].relation &&
-               described_[c].type == (*columns)[c].type;
-    columns_ = columns;
+        same = described_[c].field == columns[c].field && described_[c].relation == columns[c].relation &&
+               described_[c].type == columns[c].type;
+    described_ = columns;
     if (same) return;  // a reopen of the same result keeps its statements
-    described_ = *columns;
     relation_ = std::move(relation);
     readOnly_ = std::move(readOnly);
     key_ = key;
@@ -35,21 +34,21 @@ void RowWriter::Reset(const std::vector<ColumnInfo>* columns, std::string relati
     if (FetchesKey()) {
         where_.push_back(static_cast<std::size_t>(key_));
     } else {
-        for (std::size_t c = 0; c < columns_->size(); ++c)
-            if (Writable(c) && (*columns_)[c].type != ColumnType::Blob) where_.push_back(c);
+        for (std::size_t c = 0; c < described_.size(); ++c)
+            if (Writable(c) && described_[c].type != ColumnType::Blob) where_.push_back(c);
     }
 }
 
 bool RowWriter::Writable(std::size_t column) const
 {
-    const ColumnInfo& c = (*columns_)[column];
+    const ColumnInfo& c = described_[column];
     return !c.field.empty() && c.relation == relation_;
 }
 
 void RowWriter::Insert(Connection& connection, std::vector<Value>& row, const std::string& countAs)
 {
     if (!CanWrite()) throw base::Error("Este conjunto de dados não pode ser gravado: suas colunas não vêm de uma tabela");
-    const std::vector<ColumnInfo>& columns = *columns_;
+    const std::vector<ColumnInfo>& columns = described_;
     if (!insert_) {
         auto shape = std::make_shared<WriteShape>();
         shape->kind = WriteShape::Kind::Insert;
@@ -82,7 +81,7 @@ void RowWriter::Update(Connection& connection, const std::vector<Value>& row, co
                        const std::vector<std::size_t>& changed, const std::string& countAs)
 {
     if (!CanWrite()) throw base::Error("Este conjunto de dados não pode ser gravado: suas colunas não vêm de uma tabela");
-    const std::vector<ColumnInfo>& columns = *columns_;
+    const std::vector<ColumnInfo>& columns = described_;
     // The shape: which columns change, and which searched values are NULL
     // (those are matched by IS NULL, without a parameter).
     std::string key(columns.size() + where_.size(), '0');

@@ -22,7 +22,7 @@ public:
     // columns as the open result describes them; relation the table posts
     // write to; readOnly marks columns never written; key is the row's key
     // column, or -1.
-    void Reset(const std::vector<ColumnInfo>* columns, std::string relation, std::vector<bool> readOnly, int key);
+    void Reset(const std::vector<ColumnInfo>& columns, std::string relation, std::vector<bool> readOnly, int key);
     bool CanWrite() const { return !relation_.empty(); }
     bool Writable(std::size_t column) const;
 
@@ -41,8 +41,7 @@ public:
 private:
     bool FetchesKey() const { return key_ >= 0 && Writable(static_cast<std::size_t>(key_)); }
 
-    const std::vector<ColumnInfo>* columns_ = nullptr;
-    std::vector<ColumnInfo> described_;  // what the statements below were built for
+    std::vector<ColumnInfo> described_;  // the open result's columns; the statements below were built for them
     std::string relation_;
     std::vector<bool> readOnly_;
     int key_ = -1;

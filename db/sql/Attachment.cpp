@@ -6,15 +6,8 @@
 
 namespace db {
 
-namespace {
-
-// Locks and schema changes count nothing for the run log.
-WriteTally* const NoTally = nullptr;
-
-}  // namespace
-
 Attachment::Attachment(const ConnectionSettings& settings, FaultLatch& faults, ConnectionCounters& counters,
-                       WriteTally* const& tally, TransactionOptions options)
+                       WriteTally* tally, TransactionOptions options)
     : tally_(tally),
       session_(settings, faults, counters, [](XpbBuilder& dpb) { NewTypes::AskAtAttach(dpb); }),
       types_(session_),
@@ -72,7 +65,8 @@ std::shared_ptr<Transaction> Attachment::SideTransaction()
 {
     TransactionOptions options;
     options.kind = TransactionKind::Group;
-    auto transaction = std::make_shared<Transaction>(session_, statements_, options, NoTally);
+    // Locks and schema changes count nothing for the run log.
+    auto transaction = std::make_shared<Transaction>(session_, statements_, options, nullptr);
     // Rows the current transaction holds back go first: what this one does
     // (a lock, a schema change) must not overtake them.
     current_->SendHeldRows();

@@ -33,7 +33,7 @@ public:
     // name. tally, when not null, hears what the current transactions
     // committed; it outlives the attachment.
     Attachment(const ConnectionSettings& settings, FaultLatch& faults, ConnectionCounters& counters,
-               WriteTally* const& tally, TransactionOptions options);
+               WriteTally* tally, TransactionOptions options);
     // Rolls back what was not committed, lets the locks go and detaches,
     // quietly: a destructor cannot report.
     ~Attachment();
@@ -74,7 +74,7 @@ private:
     // After the detach, which ended every statement on the server.
     void StatementsDetached() noexcept;
 
-    WriteTally* const& tally_;
+    WriteTally* const tally_;
     Session session_;
     NewTypes types_;
     StatementCache statements_;

@@ -14,8 +14,9 @@ Connection::Connection() = default;
 
 Connection::~Connection()
 {
-    // attachment_ rolls back what was not committed and detaches quietly: a
-    // destructor cannot report.
+    // Rolls back what was not committed and detaches quietly (a destructor
+    // cannot report) while the latch, counters and tally it uses are here.
+    attachment_.reset();
 }
 
 void Connection::Connect()
@@ -43,6 +44,12 @@ void Connection::Disconnect()
 }
 
 bool Connection::Connected() const { return attachment_ != nullptr; }
+
+void Connection::CountWritesIn(WriteTally& tally)
+{
+    if (attachment_) throw std::logic_error("the tally of a connection is set before it connects");
+    tally_ = &tally;
+}
 
 TransactionOptions Connection::Options() const
 {

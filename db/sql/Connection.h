@@ -69,8 +69,9 @@ public:
     void Wrote(const std::string& countAs, WriteKind kind, unsigned long long rows);
 
     // What this connection's committed writes left, per table; by default a
-    // tally of its own.
-    void CountWritesIn(WriteTally& tally) { tally_ = &tally; }
+    // tally of its own. Set before the connection connects, or it raises
+    // std::logic_error: what is attached keeps the tally it was made with.
+    void CountWritesIn(WriteTally& tally);
     WriteTally& Tally() { return *tally_; }
 
     // For the dataset layer: connects when needed.
@@ -91,12 +92,12 @@ private:
     void EndHeld() noexcept;
     TransactionOptions Options() const;
 
-    FaultLatch faults_;  // before attachment_, which refers to it
+    FaultLatch faults_;
     WriteTally ownTally_;
     WriteTally* tally_ = &ownTally_;
     ConnectionCounters counters_;
     TransactionOptions held_;  // auto-commit: none held
-    std::unique_ptr<Attachment> attachment_;  // last: it refers to the members above
+    std::unique_ptr<Attachment> attachment_;  // uses the members above; the destructor ends it first
 };
 
 }  // namespace db

@@ -9,7 +9,7 @@
 namespace db {
 
 Transaction::Transaction(Session& session, StatementCache& statements, TransactionOptions options,
-                         WriteTally* const& tally)
+                         WriteTally* tally)
     : session_(&session),
       options_(options),
       tally_(tally),

@@ -26,8 +26,8 @@ class StatementCache;
 
 class Transaction : public TransactionHandle {
 public:
-    // tally, when given, hears what committed; it outlives the transaction.
-    Transaction(Session& session, StatementCache& statements, TransactionOptions options, WriteTally* const& tally);
+    // tally, when not null, hears what committed; it outlives the transaction.
+    Transaction(Session& session, StatementCache& statements, TransactionOptions options, WriteTally* tally);
     // Rolls back, quietly, what was not committed: a destructor cannot report.
     ~Transaction();
     Transaction(const Transaction&) = delete;
@@ -86,7 +86,7 @@ private:
 
     Session* session_;  // null once orphaned
     TransactionOptions options_;
-    WriteTally* const& tally_;
+    WriteTally* const tally_;
     bool faulted_ = false;
     bool written_ = false;  // since it began, held rows included
     bool sending_ = false;  // its held rows are on their way: their own statements send nothing
