@@ -4,6 +4,7 @@
 
 #include "common/Comum.h"
 #include "data/ModuloDados.h"
+#include "db/sql/Block.h"
 #include "db/sql/HeldTransaction.h"
 #include "generation/Messages.h"
 #include "generation/RowTally.h"
@@ -32,25 +33,26 @@ void DeleteBySaleNumber(db::Query& query, const std::string& table, const char* 
 // its own then shows its error, after the sales before it.
 bool DeleteDateAtOnce(TMD& md, const std::string& seller) {
     db::Query& block = md.Query2_TMP;
-    block.SetStatement({"EXECUTE BLOCK (DELIVERY TYPE OF COLUMN listalancamentos" + seller + ".datasaida = ?)",
-                        "RETURNS (ITEMS BIGINT, INVOICES BIGINT, SALES BIGINT)",
-                        "AS",
-                        "DECLARE SALE INTEGER;",
-                        "BEGIN",
-                        "  ITEMS = 0;",
-                        "  INVOICES = 0;",
-                        "  FOR SELECT numerovenda FROM listalancamentos" + seller + " WHERE (datasaida) = :DELIVERY INTO :SALE DO",
-                        "  BEGIN",
-                        "    SALE = COALESCE(SALE, 0);",
-                        "    DELETE FROM listaitens" + seller + " WHERE (numerovenda) = :SALE;",
-                        "    ITEMS = ITEMS + ROW_COUNT;",
-                        "    DELETE FROM pendenciascli" + seller + " WHERE (numerovenda) = :SALE;",
-                        "    INVOICES = INVOICES + ROW_COUNT;",
-                        "  END",
-                        "  DELETE FROM listalancamentos" + seller + " WHERE (datasaida) = :DELIVERY;",
-                        "  SALES = ROW_COUNT;",
-                        "  SUSPEND;",
-                        "END"});
+    const std::string salesList = "listalancamentos" + seller;
+    block.SetBlock(db::Block()
+                       .Input("DELIVERY", "TYPE OF COLUMN " + salesList + ".datasaida")
+                       .Output("ITEMS", "BIGINT")
+                       .Output("INVOICES", "BIGINT")
+                       .Output("SALES", "BIGINT")
+                       .Variable("SALE", "INTEGER")
+                       .Body("  ITEMS = 0;\n"
+                             "  INVOICES = 0;\n"
+                             "  FOR SELECT numerovenda FROM " + salesList + " WHERE (datasaida) = :DELIVERY INTO :SALE DO\n"
+                             "  BEGIN\n"
+                             "    SALE = COALESCE(SALE, 0);\n"
+                             "    DELETE FROM listaitens" + seller + " WHERE (numerovenda) = :SALE;\n"
+                             "    ITEMS = ITEMS + ROW_COUNT;\n"
+                             "    DELETE FROM pendenciascli" + seller + " WHERE (numerovenda) = :SALE;\n"
+                             "    INVOICES = INVOICES + ROW_COUNT;\n"
+                             "  END\n"
+                             "  DELETE FROM " + salesList + " WHERE (datasaida) = :DELIVERY;\n"
+                             "  SALES = ROW_COUNT;\n"
+                             "  SUSPEND;\n"));
     block.ParamAsDateTime(0, DeliveryDate());
     long long items = 0, invoices = 0, sales = 0;
     try {

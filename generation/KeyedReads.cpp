@@ -32,7 +32,7 @@ bool ReadListedKeys(db::Query& query, const db::KeyedSelect& select, const std::
     if (lists.size() > db::ListedKeysLists) return false;
     lists.resize(db::ListedKeysLists);
     return ReadOrGiveUp(query, [&] {
-        query.SetStatement({db::ListedKeysText(select)});
+        query.SetBlock(db::ListedKeysBlock(select));
         for (std::size_t l = 0; l < lists.size(); ++l) query.ParamAsString(static_cast<int>(l), lists[l]);
         bindOthers(query, static_cast<int>(db::ListedKeysLists));
         if (keepOpen) {
@@ -51,7 +51,7 @@ bool ReadSlottedKeys(db::Query& query, const db::KeyedSelect& select, std::size_
     return ReadOrGiveUp(query, [&] {
         for (std::size_t first = 0; first < keys; first += slots) {
             const std::size_t count = std::min(slots, keys - first);
-            query.SetStatement({db::SlottedKeysText(select, slots)});
+            query.SetBlock(db::SlottedKeysBlock(select, slots));
             query.ParamAsInteger(0, static_cast<std::int64_t>(count));
             for (std::size_t s = 0; s < slots; ++s) {
                 const int param = 1 + static_cast<int>(s) * perKey;
@@ -86,7 +86,7 @@ bool ReadRanges(db::Query& query, const db::RangedSelect& select, const std::vec
     return ReadOrGiveUp(query, [&] {
         for (std::vector<std::string>& lists : statements) {
             lists.resize(db::ListedKeysLists);
-            query.SetStatement({db::RangedKeysText(select)});
+            query.SetBlock(db::RangedKeysBlock(select));
             for (std::size_t l = 0; l < lists.size(); ++l) query.ParamAsString(static_cast<int>(l), lists[l]);
             bindOthers(query, static_cast<int>(db::ListedKeysLists));
             query.OpenEach(row);

@@ -37,7 +37,7 @@ bool ReadsManyKeysAtOnce(TMD& md);
 // given on; row(place) is called with each row current, place being the
 // number's index. With keepOpen, the query keeps the rows open afterwards,
 // row then unused (null); more numbers than the block's lists hold (see
-// db::ListedKeysText) are left to the walk. False when the read failed and was
+// db::ListedKeysBlock) are left to the walk. False when the read failed and was
 // given up (not a fault): rows already handed over must be forgotten.
 bool ReadListedKeys(db::Query& query, const db::KeyedSelect& select, const std::vector<std::int64_t>& numbers,
                     const std::function<void(db::Query&, int)>& bindOthers,

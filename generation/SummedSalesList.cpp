@@ -9,6 +9,7 @@
 
 #include "base/Error.h"
 #include "data/ModuloDados.h"
+#include "db/sql/Block.h"
 
 namespace generation {
 
@@ -40,7 +41,7 @@ std::string ListedLinesOf(const std::string& seller) {
 // them, where a row each would take a round trip per thousand.
 constexpr std::size_t PartRoom = 8000;
 
-std::string SalesSummary(const std::string& seller) {
+db::Block SalesSummary(const std::string& seller) {
     const std::string table = "ListaLancamentos" + seller;
     const std::string select =
         "SELECT NumeroVenda, NumeroCli, "
@@ -50,17 +51,21 @@ std::string SalesSummary(const std::string& seller) {
         " AS CONTACTS, " + ListedLinesOf(seller) + " AS LINES FROM " + table + " S) "
         "ORDER BY NumeroVenda, ROWKEY";
     const std::string room = std::to_string(PartRoom);
-    return "EXECUTE BLOCK RETURNS (PART VARCHAR(" + room + "))\nAS\n"
-           "DECLARE SALE TYPE OF COLUMN " + table + ".NumeroVenda;\n"
-           "DECLARE CUSTOMER TYPE OF COLUMN " + table + ".NumeroCli;\n"
-           "DECLARE CONTACTS BIGINT;\nDECLARE LINES BIGINT;\nDECLARE ENTRY VARCHAR(100);\n"
-           "BEGIN\nPART = '';\n"
-           "FOR " + select + " INTO :SALE, :CUSTOMER, :CONTACTS, :LINES DO\nBEGIN\n"
-           "ENTRY = COALESCE(CAST(SALE AS VARCHAR(24)), '') || ',' || COALESCE(CAST(CUSTOMER AS VARCHAR(24)), '') || ',' || "
-           "COALESCE(CAST(CONTACTS AS VARCHAR(24)), '') || ',' || COALESCE(CAST(LINES AS VARCHAR(24)), '') || ';';\n"
-           "IF (CHAR_LENGTH(PART) + CHAR_LENGTH(ENTRY) > " + room + ") THEN BEGIN SUSPEND; PART = ''; END\n"
-           "PART = PART || ENTRY;\nEND\n"
-           "IF (CHAR_LENGTH(PART) > 0) THEN SUSPEND;\nEND";
+    db::Block block;
+    block.Output("PART", "VARCHAR(" + room + ")")
+        .Variable("SALE", "TYPE OF COLUMN " + table + ".NumeroVenda")
+        .Variable("CUSTOMER", "TYPE OF COLUMN " + table + ".NumeroCli")
+        .Variable("CONTACTS", "BIGINT")
+        .Variable("LINES", "BIGINT")
+        .Variable("ENTRY", "VARCHAR(100)");
+    return block.Body(
+        "PART = '';\n"
+        "FOR " + select + " INTO :SALE, :CUSTOMER, :CONTACTS, :LINES DO\nBEGIN\n"
+        "ENTRY = COALESCE(CAST(SALE AS VARCHAR(24)), '') || ',' || COALESCE(CAST(CUSTOMER AS VARCHAR(24)), '') || ',' || "
+        "COALESCE(CAST(CONTACTS AS VARCHAR(24)), '') || ',' || COALESCE(CAST(LINES AS VARCHAR(24)), '') || ';';\n"
+        "IF (CHAR_LENGTH(PART) + CHAR_LENGTH(ENTRY) > " + room + ") THEN BEGIN SUSPEND; PART = ''; END\n"
+        "PART = PART || ENTRY;\nEND\n"
+        "IF (CHAR_LENGTH(PART) > 0) THEN SUSPEND;\n");
 }
 
 // A whole number of an entry, or nothing (an empty field); false when the
@@ -137,7 +142,7 @@ std::string ContactGroups(const std::string& seller) {
 
 bool OpenSalesSummary(TMD& md, const std::string& seller, std::vector<SummedRow>& rows) {
     db::Query& list = md.Query2_TMP;
-    list.SetStatement({SalesSummary(seller)});
+    list.SetBlock(SalesSummary(seller));
     db::Query& groups = md.Query1_TMP;
     groups.SetStatement({ContactGroups(seller)});
     try {

@@ -74,7 +74,7 @@ void Dataset::OpenWith(bool streaming, const std::function<void()>* row)
 {
     Impl& d = *impl_;
     const std::string& text = SelectText();
-    const std::shared_ptr<PreparedStatement> statement = connection_.Attached().Prepare(text);
+    const std::shared_ptr<PreparedStatement> statement = connection_.Attached().Prepare(text, SelectMarkers());
     if (!statement->ReturnsRows()) throw base::Error("O comando não devolve linhas: não há o que abrir");
     const std::vector<InParam> params = SelectParameters(statement->MarkerParameter());
 

@@ -14,6 +14,7 @@
 #include "db/sql/Connection.h"
 #include "db/dataset/Field.h"
 #include "db/client/Value.h"
+#include "db/sql/SqlParameters.h"
 
 namespace db {
 
@@ -89,8 +90,10 @@ public:
     Field& DeclareField(const std::string& name, FieldKind kind, int size = 0);
 
 protected:
-    // The statement that fills the dataset when it opens (UTF-8, :ParN markers).
+    // The statement that fills the dataset when it opens (UTF-8), and the
+    // kind of its markers: :ParN, or a block's inputs.
     virtual const std::string& SelectText() const = 0;
+    virtual Markers SelectMarkers() const { return Markers::Named; }
     // The values bound to that statement, one per marker (markerParameter
     // gives each marker's parameter index); refuses unbound and extra ones.
     virtual std::vector<InParam> SelectParameters(const std::vector<int>& markerParameter) const;

@@ -17,6 +17,7 @@ void Query::SqlClear()
     Close();
     text_.clear();
     empty_ = true;
+    markers_ = Markers::Named;
     params_->Clear();
     KeepOnly("");
 }
@@ -34,6 +35,14 @@ void Query::SetStatement(std::initializer_list<std::string> lines)
 {
     SqlClear();
     for (const std::string& line : lines) SqlAdd(line);
+}
+
+void Query::SetBlock(const Block& block)
+{
+    SqlClear();
+    text_ = block.Text();
+    empty_ = false;
+    markers_ = Markers::BlockInputs;
 }
 
 void Query::ParamAsInteger(int index, std::int64_t value) { params_->Set(index, InParam{value, ColumnType::Integer}); }
@@ -60,7 +69,7 @@ unsigned long long Query::ExecSql() { return ExecSql({}, WriteKind::Changed); }
 unsigned long long Query::ExecSql(const std::string& countAs, WriteKind kind)
 {
     Attachment& live = GetConnection().Attached();
-    const unsigned long long rows = RunStatement(live, text_, *params_);
+    const unsigned long long rows = RunStatement(live, text_, *params_, markers_);
     live.Current().Wrote(countAs, kind, rows);
     return rows;
 }

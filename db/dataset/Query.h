@@ -7,6 +7,7 @@
 #include <string>
 
 #include "db/dataset/Dataset.h"
+#include "db/sql/Block.h"
 
 namespace db {
 
@@ -22,6 +23,9 @@ public:
     // The statement-building rule: close, clear, then add the lines one at
     // a time. Parameters are bound afterwards.
     void SetStatement(std::initializer_list<std::string> lines);
+    // The same for an EXECUTE BLOCK: its inputs are bound by position, as
+    // :Par0, :Par1, ... are, and its text is sent as it stands.
+    void SetBlock(const Block& block);
 
     // The type the caller chose travels with the value; the server converts
     // it to the column's own type.
@@ -39,11 +43,13 @@ public:
 
 protected:
     const std::string& SelectText() const override { return text_; }
+    Markers SelectMarkers() const override { return markers_; }
     std::vector<InParam> SelectParameters(const std::vector<int>& markerParameter) const override;
 
 private:
     std::string text_;  // the lines so far, joined
     bool empty_ = true;
+    Markers markers_ = Markers::Named;
     std::unique_ptr<ParameterList> params_;
 };
 

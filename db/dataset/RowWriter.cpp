@@ -53,14 +53,9 @@ void RowWriter::Insert(Connection& connection, std::vector<Value>& row, const st
         auto shape = std::make_shared<WriteShape>();
         shape->kind = WriteShape::Kind::Insert;
         shape->relation = Quoted(relation_);
-        std::string marks;
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            if (!Writable(c) || readOnly_[c]) continue;
-            shape->columns.push_back(Quoted(columns[c].field));
-            marks += marks.empty() ? "?" : ", ?";
-        }
-        shape->single = "INSERT INTO " + shape->relation + " (" + base::Joined(shape->columns, ", ") + ") VALUES (" +
-                        marks + ")";
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (Writable(c) && !readOnly_[c]) shape->columns.push_back(Quoted(columns[c].field));
+        shape->single = SingleStatement(*shape);
         if (FetchesKey()) shape->single += " RETURNING " + Quoted(columns[static_cast<std::size_t>(key_)].field);
         ++connection.MutableCounters().statementTexts;
         insert_ = std::move(shape);
@@ -93,23 +88,13 @@ void RowWriter::Update(Connection& connection, const std::vector<Value>& row, co
         auto shape = std::make_shared<WriteShape>();
         shape->kind = WriteShape::Kind::Update;
         shape->relation = Quoted(relation_);
-        std::string sets, where;
-        for (std::size_t c : changed) {
-            shape->columns.push_back(Quoted(columns[c].field));
-            sets += (sets.empty() ? "" : ", ") + shape->columns.back() + " = ?";
-        }
+        for (std::size_t c : changed) shape->columns.push_back(Quoted(columns[c].field));
         shape->setColumns = shape->columns.size();
         for (std::size_t c : where_) {
-            const std::string name = Quoted(columns[c].field);
-            if (IsNull(original[c])) {
-                shape->nullColumns.push_back(name);
-                where += (where.empty() ? "" : " AND ") + name + " IS NULL";
-            } else {
-                shape->columns.push_back(name);
-                where += (where.empty() ? "" : " AND ") + name + " = ?";
-            }
+            if (IsNull(original[c])) shape->nullColumns.push_back(Quoted(columns[c].field));
+            else shape->columns.push_back(Quoted(columns[c].field));
         }
-        shape->single = "UPDATE " + shape->relation + " SET " + sets + " WHERE " + where;
+        shape->single = SingleStatement(*shape);
         ++connection.MutableCounters().statementTexts;
         cached = std::move(shape);
     }

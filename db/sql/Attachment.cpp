@@ -85,9 +85,9 @@ void Attachment::RollBackSideTransactions() noexcept
     side_.clear();
 }
 
-std::shared_ptr<PreparedStatement> Attachment::Prepare(const std::string& text)
+std::shared_ptr<PreparedStatement> Attachment::Prepare(const std::string& text, Markers markers)
 {
-    return statements_.Prepare(text, *current_);
+    return statements_.Prepare(text, *current_, markers);
 }
 
 void Attachment::ForgetStatements() noexcept { statements_.Forget(); }

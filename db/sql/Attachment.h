@@ -62,9 +62,9 @@ public:
     // longer, ended.
     std::shared_ptr<Transaction> SideTransaction();
 
-    // The statement prepared for this UTF-8 text (markers :ParN or "?"), in
-    // the current transaction; see StatementCache for who may keep it.
-    std::shared_ptr<PreparedStatement> Prepare(const std::string& text);
+    // The statement prepared for this UTF-8 text with markers of the kind
+    // given, in the current transaction; see StatementCache for who may keep it.
+    std::shared_ptr<PreparedStatement> Prepare(const std::string& text, Markers markers = Markers::Named);
     std::size_t CachedStatements() const { return statements_.Size(); }
     // Before a schema change: prepared statements may hold the old layout.
     void ForgetStatements() noexcept;

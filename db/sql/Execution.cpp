@@ -37,9 +37,10 @@ unsigned long long Run(Attachment& att, PreparedStatement& statement, const std:
 
 }  // namespace
 
-unsigned long long RunStatement(Attachment& att, const std::string& text, const ParameterList& params)
+unsigned long long RunStatement(Attachment& att, const std::string& text, const ParameterList& params,
+                                Markers markers)
 {
-    const std::shared_ptr<PreparedStatement> statement = att.Prepare(text);
+    const std::shared_ptr<PreparedStatement> statement = att.Prepare(text, markers);
     return Run(att, *statement, params.InMarkerOrder(statement->MarkerParameter()));
 }
 

@@ -7,6 +7,7 @@
 
 #include "db/client/Columns.h"
 #include "db/client/Value.h"
+#include "db/sql/SqlParameters.h"
 
 namespace db {
 
@@ -24,6 +25,7 @@ ResultTable RunSelect(Attachment& att, const std::string& text, const std::vecto
 // A statement without a result set, its parameters by index, each bound to
 // the markers that name it. Returns the number of rows it touched. A
 // statement that returns rows is opened and its rows dropped.
-unsigned long long RunStatement(Attachment& att, const std::string& text, const ParameterList& params);
+unsigned long long RunStatement(Attachment& att, const std::string& text, const ParameterList& params,
+                                Markers markers = Markers::Named);
 
 }  // namespace db

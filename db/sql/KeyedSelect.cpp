@@ -11,11 +11,10 @@ std::string TypeOf(const KeyedSelect& select, const std::string& column)
     return "TYPE OF COLUMN " + select.table + "." + column;
 }
 
-std::string Returns(const KeyedSelect& select)
+void Returns(Block& block, const KeyedSelect& select)
 {
-    std::string returns = std::string("RETURNS (") + KeyPlaceColumn + " INTEGER";
-    for (const std::string& column : select.columns) returns += ", " + column + " " + TypeOf(select, column);
-    return returns + ")";
+    block.Output(KeyPlaceColumn, "INTEGER");
+    for (const std::string& column : select.columns) block.Output(column, TypeOf(select, column));
 }
 
 // The SELECT for one key whose values are the variables named, its rows
@@ -37,76 +36,75 @@ std::string ForSelect(const KeyedSelect& select, const std::vector<std::string>&
 
 }  // namespace
 
-std::string ListedKeysText(const KeyedSelect& select)
+Block ListedKeysBlock(const KeyedSelect& select)
 {
-    std::string head = "EXECUTE BLOCK (";
+    Block block;
     for (std::size_t l = 0; l < ListedKeysLists; ++l)
-        head += (l ? ", " : "") + std::string("KEYLIST") + std::to_string(l) + " VARCHAR(" +
-                std::to_string(ListedKeysRoom) + ") = ?";
+        block.Input("KEYLIST" + std::to_string(l), "VARCHAR(" + std::to_string(ListedKeysRoom) + ")");
     std::vector<std::string> variables{"KEY0"};
     for (std::size_t k = 1; k < select.keys.size(); ++k) {
         variables.push_back("KEY" + std::to_string(k));
-        head += ", " + variables.back() + " " + TypeOf(select, select.keys[k]) + " = ?";
+        block.Input(variables.back(), TypeOf(select, select.keys[k]));
     }
+    Returns(block, select);
+    block.Variable("FROMCHAR", "INTEGER").Variable("TOCHAR", "INTEGER").Variable("KEY0", TypeOf(select, select.keys[0]));
     // The lists one after the other, each number in turn.
-    std::string body;
+    block.Body(std::string(KeyPlaceColumn) + " = 0;\n");
     for (std::size_t l = 0; l < ListedKeysLists; ++l) {
         const std::string list = "KEYLIST" + std::to_string(l);
-        body += "FROMCHAR = 1;\nWHILE (FROMCHAR <= COALESCE(CHAR_LENGTH(" + list + "), 0)) DO\nBEGIN\n" +
-                "TOCHAR = POSITION(',', " + list + ", FROMCHAR);\n" + "KEY0 = SUBSTRING(" + list +
-                " FROM FROMCHAR FOR TOCHAR - FROMCHAR);\n" + ForSelect(select, variables) + "\n" + KeyPlaceColumn +
-                " = " + KeyPlaceColumn + " + 1;\nFROMCHAR = TOCHAR + 1;\nEND\n";
+        block.Body("FROMCHAR = 1;\nWHILE (FROMCHAR <= COALESCE(CHAR_LENGTH(" + list + "), 0)) DO\nBEGIN\n" +
+                   "TOCHAR = POSITION(',', " + list + ", FROMCHAR);\n" + "KEY0 = SUBSTRING(" + list +
+                   " FROM FROMCHAR FOR TOCHAR - FROMCHAR);\n" + ForSelect(select, variables) + "\n" +
+                   KeyPlaceColumn + " = " + KeyPlaceColumn + " + 1;\nFROMCHAR = TOCHAR + 1;\nEND\n");
     }
-    return head + ")\n" + Returns(select) + "\nAS\nDECLARE FROMCHAR INTEGER;\nDECLARE TOCHAR INTEGER;\nDECLARE KEY0 " +
-           TypeOf(select, select.keys[0]) + ";\nBEGIN\n" + KeyPlaceColumn + " = 0;\n" + body + "END";
+    return block;
 }
 
-std::string SlottedKeysText(const KeyedSelect& select, std::size_t slots)
+Block SlottedKeysBlock(const KeyedSelect& select, std::size_t slots)
 {
-    std::string head = "EXECUTE BLOCK (N INTEGER = ?";
+    Block block;
+    block.Input("N", "INTEGER");
     std::string body;
     for (std::size_t s = 0; s < slots; ++s) {
         std::vector<std::string> variables;
         for (std::size_t k = 0; k < select.keys.size(); ++k) {
             variables.push_back("K" + std::to_string(s) + "_" + std::to_string(k));
-            head += ", " + variables.back() + " " + TypeOf(select, select.keys[k]) + " = ?";
+            block.Input(variables.back(), TypeOf(select, select.keys[k]));
         }
         body += "IF (N > " + std::to_string(s) + ") THEN BEGIN " + KeyPlaceColumn + " = " + std::to_string(s) + "; " +
                 ForSelect(select, variables) + " END\n";
     }
-    return head + ")\n" + Returns(select) + "\nAS BEGIN\n" + body + "END";
+    Returns(block, select);
+    return block.Body(body);
 }
 
-std::string RangedKeysText(const RangedSelect& select)
+Block RangedKeysBlock(const RangedSelect& select)
 {
-    std::string head = "EXECUTE BLOCK (";
+    Block block;
     for (std::size_t l = 0; l < ListedKeysLists; ++l)
-        head += (l ? ", " : "") + std::string("RANGELIST") + std::to_string(l) + " VARCHAR(" +
-                std::to_string(ListedKeysRoom) + ") = ?";
-    for (const auto& [name, type] : select.parameters) head += ", " + name + " " + type + " = ?";
-    std::string returns, into;
+        block.Input("RANGELIST" + std::to_string(l), "VARCHAR(" + std::to_string(ListedKeysRoom) + ")");
+    for (const auto& [name, type] : select.parameters) block.Input(name, type);
+    std::string into;
     for (const auto& [name, type] : select.columns) {
-        returns += (returns.empty() ? "" : ", ") + name + " " + type;
+        block.Output(name, type);
         if (select.into.empty()) into += (into.empty() ? ":" : ", :") + name;
     }
     for (const std::string& name : select.into) into += (into.empty() ? ":" : ", :") + name;
+    block.Variable("FROMCHAR", "INTEGER").Variable("TOCHAR", "INTEGER").Variable("SEP", "INTEGER");
+    block.Variable("LO", "BIGINT").Variable("HI", "BIGINT");
+    for (const auto& [name, type] : select.variables) block.Variable(name, type);
     const std::string each = select.each.empty() ? "SUSPEND;" : "BEGIN\n" + select.each + "\nEND";
-    std::string body;
+    block.Body(select.prologue + "\n");
     for (std::size_t l = 0; l < ListedKeysLists; ++l) {
         const std::string list = "RANGELIST" + std::to_string(l);
-        body += "FROMCHAR = 1;\nWHILE (FROMCHAR <= COALESCE(CHAR_LENGTH(" + list + "), 0)) DO\nBEGIN\n" +
-                "TOCHAR = POSITION(',', " + list + ", FROMCHAR);\n" + "SEP = POSITION(':', " + list +
-                ", FROMCHAR);\n" + "IF (SEP = 0 OR SEP > TOCHAR) THEN SEP = TOCHAR;\n" + "LO = SUBSTRING(" + list +
-                " FROM FROMCHAR FOR SEP - FROMCHAR);\n" + "IF (SEP = TOCHAR) THEN HI = LO; ELSE HI = SUBSTRING(" + list +
-                " FROM SEP + 1 FOR TOCHAR - SEP - 1);\n" + "FOR " + select.select + " INTO " + into +
-                " DO " + each + "\nFROMCHAR = TOCHAR + 1;\nEND\n";
+        block.Body("FROMCHAR = 1;\nWHILE (FROMCHAR <= COALESCE(CHAR_LENGTH(" + list + "), 0)) DO\nBEGIN\n" +
+                   "TOCHAR = POSITION(',', " + list + ", FROMCHAR);\n" + "SEP = POSITION(':', " + list +
+                   ", FROMCHAR);\n" + "IF (SEP = 0 OR SEP > TOCHAR) THEN SEP = TOCHAR;\n" + "LO = SUBSTRING(" + list +
+                   " FROM FROMCHAR FOR SEP - FROMCHAR);\n" + "IF (SEP = TOCHAR) THEN HI = LO; ELSE HI = SUBSTRING(" +
+                   list + " FROM SEP + 1 FOR TOCHAR - SEP - 1);\n" + "FOR " + select.select + " INTO " + into +
+                   " DO " + each + "\nFROMCHAR = TOCHAR + 1;\nEND\n");
     }
-    std::string declarations;
-    for (const auto& [name, type] : select.variables) declarations += "DECLARE " + name + " " + type + ";\n";
-    return head + ")\nRETURNS (" + returns +
-           ")\nAS\nDECLARE FROMCHAR INTEGER;\nDECLARE TOCHAR INTEGER;\nDECLARE SEP INTEGER;\n"
-           "DECLARE LO BIGINT;\nDECLARE HI BIGINT;\n" +
-           declarations + "BEGIN\n" + select.prologue + "\n" + body + select.epilogue + "\nEND";
+    return block.Body(select.epilogue + "\n");
 }
 
 std::string RangeEntry(long long low, long long high)

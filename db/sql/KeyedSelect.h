@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "db/sql/Block.h"
+
 namespace db {
 
 struct KeyedSelect {
@@ -38,13 +40,13 @@ inline constexpr const char* KeyPlaceColumn = "KEYPLACE";
 // names the table once.
 inline constexpr std::size_t ListedKeysRoom = 32000;
 inline constexpr std::size_t ListedKeysLists = 4;
-std::string ListedKeysText(const KeyedSelect& select);
+Block ListedKeysBlock(const KeyedSelect& select);
 
 // A block for up to slots keys of any types: its parameters are N (the
 // keys given), then each key's values in turn; a key beyond N is not read.
 // The engine takes some 250 tables named in one block, one per slot.
 inline constexpr std::size_t MaxKeySlots = 250;
-std::string SlottedKeysText(const KeyedSelect& select, std::size_t slots);
+Block SlottedKeysBlock(const KeyedSelect& select, std::size_t slots);
 
 // A SELECT asked for many ranges of whole numbers in one statement: the
 // block runs it once per range, in the order given, with the range's bounds
@@ -66,7 +68,7 @@ struct RangedSelect {
     std::string each = {};
     std::string epilogue = {};
 };
-std::string RangedKeysText(const RangedSelect& select);
+Block RangedKeysBlock(const RangedSelect& select);
 // The entry of one range in a range list.
 std::string RangeEntry(long long low, long long high);
 

@@ -10,6 +10,7 @@
 #include "db/client/FbHandles.h"
 #include "db/client/Latin1.h"
 #include "db/client/OutputMessage.h"
+#include "db/sql/Block.h"
 #include "db/sql/Session.h"
 #include "db/sql/TransactionHandle.h"
 #include "db/client/XpbBuilder.h"
@@ -114,9 +115,10 @@ void NewTypes::Prepare(const std::function<Firebird::IStatement*()>& prepare, st
 bool NewTypes::AskOlderTypes(bool zones, std::string_view text, TransactionHandle& tra)
 {
     if (noSetBind_) return false;
-    std::string block = "EXECUTE BLOCK AS BEGIN SET BIND OF INT128 TO LEGACY; SET BIND OF DECFLOAT TO LEGACY;";
-    if (zones) block += " SET BIND OF TIME ZONE TO LEGACY;";
-    block += " END";
+    Block binds;
+    binds.Body("SET BIND OF INT128 TO LEGACY; SET BIND OF DECFLOAT TO LEGACY;\n");
+    if (zones) binds.Body("SET BIND OF TIME ZONE TO LEGACY;\n");
+    const std::string block = binds.Text();
     const ClientLibrary& lib = session_.Lib();
     Status st(lib, text, &session_.Faults());
     try {

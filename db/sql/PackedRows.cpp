@@ -8,6 +8,7 @@
 
 #include "base/Error.h"
 #include "db/client/Latin1.h"
+#include "db/sql/Block.h"
 #include "db/sql/WriteBatch.h"
 
 namespace db {
@@ -160,28 +161,28 @@ std::optional<std::string> PackRow(const std::vector<InParam>& values, unsigned 
 
 std::string PackedBlockText(const WriteShape& shape, const std::vector<ColumnType>& types)
 {
-    std::string text = "EXECUTE BLOCK (";
+    const std::string part = "VARCHAR(" + std::to_string(PackedPartBytes) + ") CHARACTER SET LATIN1";
+    Block block;
     std::string choose = "S = CASE K";
     for (std::size_t k = 0; k < PackedParts; ++k) {
-        text += (k ? ", V" : "V") + std::to_string(k) + " VARCHAR(" + std::to_string(PackedPartBytes) +
-                ") CHARACTER SET LATIN1 = ?";
+        block.Input("V" + std::to_string(k), part);
         choose += " WHEN " + std::to_string(k) + " THEN V" + std::to_string(k);
     }
-    text += ")\nRETURNS (DONE INTEGER, TOUCHED INTEGER)\nAS\nDECLARE S VARCHAR(" + std::to_string(PackedPartBytes) +
-            ") CHARACTER SET LATIN1;\nDECLARE P INTEGER;\nDECLARE Q INTEGER;\nDECLARE L INTEGER;\n"
-            "DECLARE K INTEGER = 0;\n";
+    block.Output("DONE", "INTEGER").Output("TOUCHED", "INTEGER");
+    block.Variable("S", part).Variable("P", "INTEGER").Variable("Q", "INTEGER").Variable("L", "INTEGER");
+    block.Variable("K", "INTEGER = 0");
     for (std::size_t c = 0; c < shape.columns.size(); ++c)
-        text += "DECLARE " + Column(c) + " TYPE OF COLUMN " + shape.relation + "." + shape.columns[c] + ";\n";
+        block.Variable(Column(c), "TYPE OF COLUMN " + shape.relation + "." + shape.columns[c]);
 
     std::string write = BlockStatement(shape, Column) + ";\n";
     if (shape.kind == WriteShape::Kind::Update)
         write += "TOUCHED = ROW_COUNT;\nIF (TOUCHED <> 1) THEN BEGIN SUSPEND; EXIT; END\n";
 
-    text += "BEGIN\nDONE = 0;\nTOUCHED = 0;\nWHILE (K < " + std::to_string(PackedParts) + ") DO\nBEGIN\n" + choose +
-            " END;\nP = 1;\nWHILE (P <= CHAR_LENGTH(S)) DO\nBEGIN\n";
-    for (std::size_t c = 0; c < types.size(); ++c) text += ReadValue(types[c], c);
-    text += write + "DONE = DONE + 1;\nEND\nK = K + 1;\nEND\nSUSPEND;\nEND";
-    return text;
+    std::string body = "DONE = 0;\nTOUCHED = 0;\nWHILE (K < " + std::to_string(PackedParts) + ") DO\nBEGIN\n" + choose +
+                       " END;\nP = 1;\nWHILE (P <= CHAR_LENGTH(S)) DO\nBEGIN\n";
+    for (std::size_t c = 0; c < types.size(); ++c) body += ReadValue(types[c], c);
+    body += write + "DONE = DONE + 1;\nEND\nK = K + 1;\nEND\nSUSPEND;\n";
+    return block.Body(body).Text();
 }
 
 }  // namespace db

@@ -47,11 +47,11 @@ bool SameColumns(const std::vector<ColumnInfo>& a, const std::vector<OutColumn>&
 
 }  // namespace
 
-PreparedStatement::PreparedStatement(Session& session, NewTypes& types, const std::string& text,
+PreparedStatement::PreparedStatement(Session& session, NewTypes& types, const std::string& text, Markers markers,
                                      TransactionHandle& tra)
-    : session_(session), types_(types), text_(text)
+    : session_(session), types_(types), text_(text), markers_(markers)
 {
-    markerParameter_ = TranslateParameters(text).markerParameter;
+    markerParameter_ = TranslateParameters(text, markers_).markerParameter;
     PrepareOnServer(tra);
 }
 
@@ -60,7 +60,7 @@ void PreparedStatement::PrepareOnServer(TransactionHandle& tra)
     const ClientLibrary& lib = session_.Lib();
     Status st(lib, text_, &session_.Faults());
     // Made again when needed rather than kept: a block's text is large.
-    const std::string serverText = Utf8ToLatin1(TranslateParameters(text_).text);
+    const std::string serverText = Utf8ToLatin1(TranslateParameters(text_, markers_).text);
     types_.Prepare(
         [&] {
             statement_ = Owned<Firebird::IStatement>(lib, tra.Through(session_, [&] {

@@ -11,6 +11,7 @@
 #include "db/client/FbHandles.h"
 #include "db/client/InputMessage.h"
 #include "db/client/OutputMessage.h"
+#include "db/sql/SqlParameters.h"
 
 namespace db {
 
@@ -20,13 +21,15 @@ class TransactionHandle;
 
 class PreparedStatement {
 public:
-    // text is the program's UTF-8 text with :ParN or "?" markers; prepared
-    // in tra.
-    PreparedStatement(Session& session, NewTypes& types, const std::string& text, TransactionHandle& tra);
+    // text is the program's UTF-8 text with markers of the kind given;
+    // prepared in tra.
+    PreparedStatement(Session& session, NewTypes& types, const std::string& text, Markers markers,
+                      TransactionHandle& tra);
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
 
     const std::string& Text() const { return text_; }
+    Markers MarkerKind() const { return markers_; }
     // For each marker in the text, the index of the parameter bound to it.
     const std::vector<int>& MarkerParameter() const { return markerParameter_; }
     bool ReturnsRows() const { return returnsRows_; }
@@ -83,6 +86,7 @@ private:
     Session& session_;
     NewTypes& types_;
     std::string text_;
+    Markers markers_;
     std::vector<int> markerParameter_;
     Owned<Firebird::IStatement> statement_;
     bool returnsRows_ = false;

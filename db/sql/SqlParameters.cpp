@@ -9,35 +9,12 @@ namespace {
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '$'; }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Whether text, from at on, begins with word (any case), followed by a blank
-// or the end; at moves past it and the blanks after it.
-bool SkipWord(const std::string& text, std::size_t& at, std::string_view word)
-{
-    if (!base::SameText(std::string_view(text).substr(at, word.size()), word)) return false;
-    std::size_t i = at + word.size();
-    if (i < text.size() && !IsBlank(text[i]) && text[i] != '(') return false;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    at = i;
-    return true;
-}
-
-// Whether the text is an EXECUTE BLOCK: its body is PSQL, where ":name" is
-// one of the block's own variables, so only "?" marks a parameter there.
-bool IsBlock(const std::string& text)
-{
-    std::size_t at = 0;
-    while (at < text.size() && IsBlank(text[at])) ++at;
-    return SkipWord(text, at, "EXECUTE") && SkipWord(text, at, "BLOCK");
-}
-
 }  // namespace
 
-TranslatedStatement TranslateParameters(const std::string& text)
+TranslatedStatement TranslateParameters(const std::string& text, Markers markers)
 {
     TranslatedStatement out;
-    const bool block = IsBlock(text);
+    const bool block = markers == Markers::BlockInputs;
     const std::size_t n = text.size();
     std::size_t i = 0;
     auto copyUntil = [&](std::size_t end) {

@@ -3,6 +3,8 @@
 #include "db/sql/PreparedStatement.h"
 #include "db/sql/Session.h"
 
+#include <stdexcept>
+
 namespace db {
 
 namespace {
@@ -15,13 +17,16 @@ constexpr std::size_t MaxCachedBlocks = 4;
 
 }  // namespace
 
-std::shared_ptr<PreparedStatement> StatementCache::Prepare(const std::string& text, TransactionHandle& tra)
+std::shared_ptr<PreparedStatement> StatementCache::Prepare(const std::string& text, TransactionHandle& tra,
+                                                           Markers markers)
 {
     if (auto it = byText_.find(text); it != byText_.end()) {
+        if (it->second->second->MarkerKind() != markers)
+            throw std::logic_error("a text prepared both as a block and as a statement: " + text);
         statements_.splice(statements_.begin(), statements_, it->second);
         return it->second->second;
     }
-    auto prepared = PrepareUncached(text, tra);
+    auto prepared = PrepareUncached(text, tra, markers);
     statements_.emplace_front(text, prepared);
     byText_.emplace(statements_.front().first, statements_.begin());
     if (statements_.size() > MaxCachedStatements) {
@@ -31,9 +36,10 @@ std::shared_ptr<PreparedStatement> StatementCache::Prepare(const std::string& te
     return prepared;
 }
 
-std::shared_ptr<PreparedStatement> StatementCache::PrepareUncached(const std::string& text, TransactionHandle& tra)
+std::shared_ptr<PreparedStatement> StatementCache::PrepareUncached(const std::string& text, TransactionHandle& tra,
+                                                                   Markers markers)
 {
-    return std::make_shared<PreparedStatement>(session_, types_, text, tra);
+    return std::make_shared<PreparedStatement>(session_, types_, text, markers, tra);
 }
 
 std::shared_ptr<PreparedStatement> StatementCache::PrepareBlock(const std::string& text, TransactionHandle& tra)
@@ -43,7 +49,7 @@ std::shared_ptr<PreparedStatement> StatementCache::PrepareBlock(const std::strin
             blocks_.splice(blocks_.begin(), blocks_, it);
             return *it;
         }
-    auto prepared = PrepareUncached(text, tra);
+    auto prepared = PrepareUncached(text, tra, Markers::BlockInputs);
     blocks_.push_front(prepared);
     if (blocks_.size() > MaxCachedBlocks) blocks_.pop_back();
     return prepared;

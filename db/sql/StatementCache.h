@@ -13,6 +13,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "db/sql/SqlParameters.h"
+
 namespace db {
 
 class NewTypes;
@@ -26,14 +28,17 @@ public:
     StatementCache(const StatementCache&) = delete;
     StatementCache& operator=(const StatementCache&) = delete;
 
-    // The statement prepared for this UTF-8 text (markers :ParN or "?"),
-    // prepared now in tra when it is not cached.
-    std::shared_ptr<PreparedStatement> Prepare(const std::string& text, TransactionHandle& tra);
+    // The statement prepared for this UTF-8 text with markers of the kind
+    // given, prepared now in tra when it is not cached. A text is one kind
+    // or the other: asked for as both, it raises std::logic_error.
+    std::shared_ptr<PreparedStatement> Prepare(const std::string& text, TransactionHandle& tra,
+                                               Markers markers = Markers::Named);
     // The same, kept by the caller alone.
-    std::shared_ptr<PreparedStatement> PrepareUncached(const std::string& text, TransactionHandle& tra);
-    // The same for a block of many rows' writes: a few are kept, since each
-    // holds a large compiled request on the server, the least recently used
-    // going first.
+    std::shared_ptr<PreparedStatement> PrepareUncached(const std::string& text, TransactionHandle& tra,
+                                                       Markers markers = Markers::Named);
+    // The same for a block of many rows' writes (a Block's text): a few are
+    // kept, since each holds a large compiled request on the server, the
+    // least recently used going first.
     std::shared_ptr<PreparedStatement> PrepareBlock(const std::string& text, TransactionHandle& tra);
 
     // Before a schema change: prepared statements may hold the old layout.

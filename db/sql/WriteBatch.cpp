@@ -5,6 +5,7 @@
 #include "base/Error.h"
 #include "base/Text.h"
 #include "db/client/DatabaseError.h"
+#include "db/sql/Block.h"
 #include "db/sql/PackedRows.h"
 #include "db/sql/PreparedStatement.h"
 #include "db/sql/Session.h"
@@ -37,22 +38,21 @@ std::string Parameter(std::size_t statement, std::size_t column)
 // DONE naming it and TOUCHED its count.
 std::string BlockText(const std::vector<const WriteShape*>& shapes)
 {
-    std::string head = "EXECUTE BLOCK (N INTEGER = ?";
-    std::string body;
+    Block block;
+    block.Input("N", "INTEGER").Output("DONE", "INTEGER").Output("TOUCHED", "INTEGER").Body("TOUCHED = 0;\n");
     for (std::size_t k = 0; k < shapes.size(); ++k) {
         const WriteShape& shape = *shapes[k];
         for (std::size_t c = 0; c < shape.columns.size(); ++c)
-            head += ", " + Parameter(k, c) + " TYPE OF COLUMN " + shape.relation + "." + shape.columns[c] + " = ?";
+            block.Input(Parameter(k, c), "TYPE OF COLUMN " + shape.relation + "." + shape.columns[c]);
         const std::string guard = "IF (N > " + std::to_string(k) + ") THEN ";
         const std::string write = BlockStatement(shape, [k](std::size_t c) { return Parameter(k, c); });
         if (shape.kind == WriteShape::Kind::Insert)
-            body += guard + write + ";\n";
+            block.Body(guard + write + ";\n");
         else
-            body += guard + "BEGIN " + write + "; TOUCHED = ROW_COUNT; IF (TOUCHED <> 1) THEN BEGIN DONE = " +
-                    std::to_string(k) + "; SUSPEND; EXIT; END END\n";
+            block.Body(guard + "BEGIN " + write + "; TOUCHED = ROW_COUNT; IF (TOUCHED <> 1) THEN BEGIN DONE = " +
+                       std::to_string(k) + "; SUSPEND; EXIT; END END\n");
     }
-    return head + ")\nRETURNS (DONE INTEGER, TOUCHED INTEGER)\nAS BEGIN\nTOUCHED = 0;\n" + body +
-           "DONE = N;\nSUSPEND;\nEND";
+    return block.Body("DONE = N;\nSUSPEND;\n").Text();
 }
 
 // Runs of one shape shorter than this go typed, with the rows around them:
@@ -86,16 +86,16 @@ InParam Unused(const InParam& like) { return InParam{Value{}, like.hint}; }
 
 }  // namespace
 
-std::string BlockStatement(const WriteShape& shape, const std::function<std::string(std::size_t)>& variable)
+std::string WriteStatement(const WriteShape& shape, const std::function<std::string(std::size_t)>& value)
 {
     if (shape.kind == WriteShape::Kind::Insert) {
         std::string values;
-        for (std::size_t c = 0; c < shape.columns.size(); ++c) values += (c ? ", :" : ":") + variable(c);
+        for (std::size_t c = 0; c < shape.columns.size(); ++c) values += (c ? ", " : "") + value(c);
         return "INSERT INTO " + shape.relation + " (" + base::Joined(shape.columns, ", ") + ") VALUES (" + values + ")";
     }
     std::string sets, where;
     for (std::size_t c = 0; c < shape.columns.size(); ++c) {
-        const std::string term = shape.columns[c] + " = :" + variable(c);
+        const std::string term = shape.columns[c] + " = " + value(c);
         if (c < shape.setColumns)
             sets += (c ? ", " : "") + term;
         else
@@ -103,7 +103,19 @@ std::string BlockStatement(const WriteShape& shape, const std::function<std::str
     }
     for (const std::string& column : shape.nullColumns)
         where += (where.empty() ? "" : " AND ") + column + " IS NULL";
-    return "UPDATE " + shape.relation + " SET " + sets + (where.empty() ? "" : " WHERE " + where);
+    // Without a condition it would change every row of the table.
+    if (where.empty()) throw base::Error("Não há coluna pela qual achar a linha a alterar em " + shape.relation);
+    return "UPDATE " + shape.relation + " SET " + sets + " WHERE " + where;
+}
+
+std::string SingleStatement(const WriteShape& shape)
+{
+    return WriteStatement(shape, [](std::size_t) { return std::string("?"); });
+}
+
+std::string BlockStatement(const WriteShape& shape, const std::function<std::string(std::size_t)>& variable)
+{
+    return WriteStatement(shape, [&variable](std::size_t c) { return ":" + variable(c); });
 }
 
 std::string RowCountMessage(unsigned long long touched)

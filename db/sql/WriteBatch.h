@@ -33,7 +33,7 @@ struct WriteShape {
     std::vector<std::string> columns;  // quoted; an UPDATE's SET columns first, then those it searches by
     std::size_t setColumns = 0;        // UPDATE: how many of columns it sets
     std::vector<std::string> nullColumns;  // UPDATE: columns it searches as IS NULL
-    std::string single;                // the statement alone, "?" for each parameter
+    std::string single;                // the statement alone (see SingleStatement), and what it returns
 };
 
 // One row's write: counted under countAs once the server has run it (see
@@ -44,8 +44,12 @@ struct RowWrite {
     std::string countAs;
 };
 
-// The shape's statement inside a block, without its ';': values are the
-// block's variables, variable(c) naming column c's.
+// The shape's statement, without its ';', value(c) being what column c
+// takes: the one text of both its forms.
+std::string WriteStatement(const WriteShape& shape, const std::function<std::string(std::size_t)>& value);
+// The statement alone, "?" for each parameter.
+std::string SingleStatement(const WriteShape& shape);
+// The statement inside a block, whose variable variable(c) holds column c's value.
 std::string BlockStatement(const WriteShape& shape, const std::function<std::string(std::size_t)>& variable);
 
 // The error of an UPDATE that did not touch exactly its one row; the change

@@ -29,12 +29,13 @@ TEST(ParameterMarkers, NamedMarkersOutsideLiteralsBecomePositional)
 }
 
 // A block's body is PSQL, where a colon names one of its own variables: a
-// translated ":P0" there would bind a value the block never declared.
+// translated ":P0" there would bind a value the block never declared. The
+// caller says a text is a block, so a comment before it cannot hide one.
 TEST(ParameterMarkers, InsideABlockOnlyQuestionMarksAreParameters)
 {
-    const std::string block = "\n execute  block (P0 INTEGER = ?, Par1 INTEGER = ?) RETURNS (D INTEGER)\n"
+    const std::string block = "/* probe */\n execute  block (P0 INTEGER = ?, Par1 INTEGER = ?) RETURNS (D INTEGER)\n"
                               "AS BEGIN UPDATE T SET A = :P0 WHERE B = :Par1; D = ROW_COUNT; SUSPEND; END";
-    const auto t = db::TranslateParameters(block);
+    const auto t = db::TranslateParameters(block, db::Markers::BlockInputs);
     EXPECT_EQ(t.text, block);
     EXPECT_EQ(t.markerParameter, (std::vector<int>{0, 1}));
     // A statement that merely names a block keeps its markers.

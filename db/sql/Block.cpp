@@ -1,0 +1,42 @@
+#include "db/sql/Block.h"
+
+namespace db {
+
+Block& Block::Input(std::string_view name, std::string_view type)
+{
+    (((in_ += in_.empty() ? "" : ", ") += name) += ' ') += type;
+    in_ += " = ?";
+    ++inputs_;
+    return *this;
+}
+
+Block& Block::Output(std::string_view name, std::string_view type)
+{
+    (((out_ += out_.empty() ? "" : ", ") += name) += ' ') += type;
+    return *this;
+}
+
+Block& Block::Variable(std::string_view name, std::string_view type)
+{
+    ((((declare_ += "DECLARE ") += name) += ' ') += type) += ";\n";
+    return *this;
+}
+
+Block& Block::Body(std::string_view psql)
+{
+    body_ += psql;
+    return *this;
+}
+
+std::string Block::Text() const
+{
+    std::string text = "EXECUTE BLOCK";
+    if (!in_.empty()) text += " (" + in_ + ")";
+    text += '\n';
+    if (!out_.empty()) text += "RETURNS (" + out_ + ")\n";
+    text += "AS\n" + declare_ + "BEGIN\n" + body_;
+    if (!body_.empty() && body_.back() != '\n') text += '\n';
+    return text + "END";
+}
+
+}  // namespace db
