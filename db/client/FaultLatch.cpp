@@ -2,26 +2,22 @@
 
 namespace db {
 
-void FaultLatch::Note(const DatabaseError& error) noexcept
+void FaultLatch::Note(const DatabaseError& error, Told told) noexcept
 {
     if (error.Category() != ErrorCategory::Fault) return;
     if (first_) {
         // The user hears of the trouble from this one.
-        untold_ = false;
+        if (told == Told::Now) untold_ = false;
         return;
     }
     try {
         first_ = std::make_shared<const DatabaseError>(error);
     } catch (...) {
-        // Out of memory: the error itself is still raised by the caller.
+        // Out of memory: the error itself is still raised by the caller;
+        // one met on the way out is lost with it.
+        return;
     }
-}
-
-void FaultLatch::NoteUntold(const DatabaseError& error) noexcept
-{
-    if (first_ || error.Category() != ErrorCategory::Fault) return;
-    Note(error);
-    untold_ = first_ != nullptr;
+    untold_ = told == Told::Later;
 }
 
 void FaultLatch::Dropped() noexcept

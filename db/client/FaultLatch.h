@@ -13,14 +13,15 @@ namespace db {
 
 class FaultLatch {
 public:
+    // Whether the caller raises the error it notes (Now), or met it where
+    // nothing can be raised: a rollback or a detach on the way out, a
+    // destructor (Later: the connection's next use or its disconnect raises
+    // it).
+    enum class Told { Now, Later };
     // Keeps error when it is a fault and none was kept before; anything else
-    // leaves the connection usable. The caller raises it, so a fault kept
-    // before is told by it too.
-    void Note(const DatabaseError& error) noexcept;
-    // The same for a fault met where nothing can be raised (a rollback or a
-    // detach on the way out, a destructor): kept as untold, so that the
-    // connection's next use or its disconnect raises it.
-    void NoteUntold(const DatabaseError& error) noexcept;
+    // leaves the connection usable. Told now, a fault kept before is told by
+    // it too.
+    void Note(const DatabaseError& error, Told told = Told::Now) noexcept;
     // The fault kept was raised by a call whose error was dropped for an
     // earlier one: it is untold again.
     void Dropped() noexcept;

@@ -99,7 +99,7 @@ QuietStatus::~QuietStatus()
 {
     if (faults_ && Failed()) {
         try {
-            faults_->NoteUntold(ErrorIn(lib_, status, {}));
+            faults_->Note(ErrorIn(lib_, status, {}), FaultLatch::Told::Later);
         } catch (...) {
             // Out of memory while telling the error: nothing else can be done here.
         }
