@@ -1,16 +1,9 @@
 #pragma once
-// The live side of a Connection: the session (the attached database and its
-// gate), the prepared statements, the transaction of the kind the
-// connection asks for, and the transactions of its own that locks and
-// schema changes take. It owns them all; none of them knows the connection.
-//
-// Two rules hold everything together:
-// - A transaction rolls back unless it is committed (see Transaction):
-//   nothing commits on its way out, Close included.
-// - Every call that reaches the server goes through the gate of the
-//   transaction it is made in, which first sends the rows that transaction
-//   holds back; a side transaction starts only once the current one has
-//   sent its own.
+// The live side of a Connection: the session (the attached database), the
+// prepared statements, the current transaction (the one a holder opened, or
+// auto-commit), and the side transactions that locks and schema changes
+// take. It owns them all; none of them knows the connection. The rules
+// they keep together are in docs/design.md ("How grouped writes end").
 #include <memory>
 #include <string>
 #include <vector>

@@ -4,11 +4,10 @@
 // to commit: the group's own interval calls it too. Left any other way,
 // destroyed, or rolled back, it keeps nothing.
 //
-// A group holds back the rows posted to it in its batch (see WriteBatch),
-// which it sends before any other call made in it (see TransactionHandle)
-// and before it commits. What the server wrote is counted for the run log as the server
-// writes it, and told to the tally, the run log's listener, only once it is
-// committed.
+// A group holds back the rows posted to it in its batch (see WriteBatch)
+// and sends them at its gate (see TransactionHandle) and before it commits.
+// What the server wrote is counted for the run log as the server writes it,
+// and told to the tally only once it is committed.
 #include <cstddef>
 #include <string>
 #include <vector>
