@@ -16,9 +16,9 @@ Attachment::Attachment(const ConnectionSettings& settings, FaultLatch& faults, C
 {
 }
 
-Attachment::~Attachment() { Abandon(); }
+Attachment::~Attachment() { EndQuietly(); }
 
-void Attachment::Close()
+void Attachment::End()
 {
     if (!session_.Faults().Tripped()) {
         // What its holder did not commit is not kept, and it goes before
@@ -30,23 +30,23 @@ void Attachment::Close()
     // A lock whose rollback met a fault is still open on the server, which
     // would refuse the detach with a message that hides the cause.
     if (session_.Faults().Tripped()) {
-        Abandon();
+        EndQuietly();
         return;
     }
     // The detach frees every statement on the server: freeing them one by
     // one before it would cost a round trip each.
-    session_.Detach();
+    session_.End();
     StatementsDetached();
 }
 
-void Attachment::Abandon() noexcept
+void Attachment::EndQuietly() noexcept
 {
     if (!session_.Attached()) return;
     // The group's rows go before the locks, so a run waiting for this
     // seller never starts while they may still be there.
     current_->Rollback();
     RollBackSideTransactions();
-    session_.Drop();
+    session_.EndQuietly();
     StatementsDetached();
 }
 
@@ -81,7 +81,7 @@ void Attachment::RollBackSideTransactions() noexcept
     // Each lets go of the session as it ends, so whoever holds it later
     // finds it ended and touches nothing of ours.
     for (const std::weak_ptr<Transaction>& side : side_)
-        if (const auto transaction = side.lock()) transaction->Orphan();
+        if (const auto transaction = side.lock()) transaction->EndQuietly();
     side_.clear();
 }
 

@@ -34,11 +34,11 @@ public:
     Attachment& operator=(const Attachment&) = delete;
 
     // Rolls back what was not committed, lets the locks go and detaches,
-    // reporting a failure. After a fault: Abandon.
-    void Close();
+    // reporting a failure. After a fault: EndQuietly.
+    void End();
     // Rolls back every transaction, sends nothing held and detaches,
     // quietly: all that may still reach a database after a fault.
-    void Abandon() noexcept;
+    void EndQuietly() noexcept;
 
     const ClientLibrary& Lib() const { return session_.Lib(); }
 

@@ -35,9 +35,9 @@ void Connection::Disconnect()
     if (!attachment_) return;
     std::unique_ptr<Attachment> closing = std::move(attachment_);
     if (faults_.Tripped())
-        closing->Abandon();
+        closing->EndQuietly();
     else
-        closing->Close();
+        closing->End();
     // A fault only a rollback or a detach met, on the way out or before,
     // has been told to nobody yet.
     faults_.CheckUntold();

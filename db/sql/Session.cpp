@@ -66,8 +66,8 @@ Session::Session(const ConnectionSettings& settings, FaultLatch& faults, Connect
     attachment_ = Owned<Firebird::IAttachment>(lib_, att, &faults_);
 }
 
-void Session::Detach() { attachment_.Close({}, &faults_); }
+void Session::End() { attachment_.Close({}, &faults_); }
 
-void Session::Drop() noexcept { attachment_.Drop(); }
+void Session::EndQuietly() noexcept { attachment_.Drop(); }
 
 }  // namespace db

@@ -42,9 +42,9 @@ public:
     }
 
     // Detaches, reporting a failure; the statements go with it.
-    void Detach();
+    void End();
     // Detaches quietly: all that may still reach a database after a fault.
-    void Drop() noexcept;
+    void EndQuietly() noexcept;
     bool Attached() const { return static_cast<bool>(attachment_); }
 
 private:

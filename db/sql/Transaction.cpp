@@ -201,7 +201,7 @@ void Transaction::Rollback() noexcept
     Ended(false);
 }
 
-void Transaction::Orphan() noexcept
+void Transaction::EndQuietly() noexcept
 {
     if (!session_) return;
     Rollback();
@@ -212,7 +212,7 @@ void Transaction::End()
 {
     if (!session_) return;
     FaultLatch& faults = session_->Faults();
-    Orphan();
+    EndQuietly();
     faults.CheckUntold();
 }
 

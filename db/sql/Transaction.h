@@ -65,7 +65,7 @@ public:
     void Rollback() noexcept;
     // The attachment is going: rolled back now, and its session never used
     // again.
-    void Orphan() noexcept;
+    void EndQuietly() noexcept;
     // Rolls back and lets go of the session, raising a fault the connection
     // met and has not told yet (this rollback's, for one).
     void End();
@@ -73,7 +73,7 @@ public:
 private:
     void BeforeCall() override;
     void Send(void (WriteBatch::*send)());
-    Session& OwnSession();  // raises once orphaned
+    Session& OwnSession();  // raises once it has ended quietly
     void CommitOnServer();
     void CountTowardsCommit();
     // Rows the server has written, counted under countAs (when not empty):
@@ -83,7 +83,7 @@ private:
     void Ended(bool committed) noexcept;
     bool Group() const { return options_.kind == TransactionKind::Group; }
 
-    Session* session_;  // null once orphaned
+    Session* session_;  // null once it has ended quietly
     TransactionOptions options_;
     WriteTally* const tally_;
     bool faulted_ = false;
