@@ -9,6 +9,8 @@
 
 namespace db {
 
+static_assert(WireText == SQL_TEXT && WireVarying == SQL_VARYING, "the wire types of text are the client's");
+
 using wire::FromIsc;
 using wire::Get;
 using wire::IscDateOffset;

@@ -2,10 +2,8 @@
 
 #include "base/Error.h"
 #include "base/Text.h"
-#include "db/sql/Attachment.h"
 #include "db/sql/ParameterList.h"
 #include "db/sql/PreparedStatement.h"
-#include "db/sql/Transaction.h"
 
 namespace db {
 
@@ -74,7 +72,7 @@ void Dataset::OpenWith(bool streaming, const std::function<void()>* row)
 {
     Impl& d = *impl_;
     const std::string& text = SelectText();
-    const std::shared_ptr<PreparedStatement> statement = connection_.Attached().Prepare(text, SelectMarkers());
+    const std::shared_ptr<PreparedStatement> statement = connection_.Prepare(text, SelectMarkers());
     if (!statement->ReturnsRows()) throw base::Error("O comando não devolve linhas: não há o que abrir");
     const std::vector<InParam> params = SelectParameters(statement->MarkerParameter());
 
@@ -109,7 +107,7 @@ void Dataset::OpenWith(bool streaming, const std::function<void()>* row)
     }
     bool hasBlob = false;
     for (const auto& c : d.columns) hasBlob = hasBlob || c.type == ColumnType::Blob;
-    Transaction& transaction = connection_.Attached().Current();
+    TransactionHandle& transaction = connection_.Current();
     if (streaming) {
         // Each row in turn is the only one: current, browsed, then replaced.
         d.order.Reset(1);

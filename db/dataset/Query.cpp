@@ -1,9 +1,5 @@
 #include "db/dataset/Query.h"
 
-#include "db/sql/Attachment.h"
-#include "db/sql/Transaction.h"
-
-#include "db/sql/Execution.h"
 #include "db/sql/ParameterList.h"
 
 namespace db {
@@ -68,10 +64,7 @@ unsigned long long Query::ExecSql() { return ExecSql({}, WriteKind::Changed); }
 
 unsigned long long Query::ExecSql(const std::string& countAs, WriteKind kind)
 {
-    Attachment& live = GetConnection().Attached();
-    const unsigned long long rows = RunStatement(live, text_, *params_, markers_);
-    live.Current().Wrote(countAs, kind, rows);
-    return rows;
+    return GetConnection().Run(text_, *params_, markers_, countAs, kind);
 }
 
 }  // namespace db

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "db/client/OutputMessage.h"
+#include "db/client/MessageValues.h"
 #include "db/client/WholeNumbers.h"
 
 namespace db {
@@ -32,7 +32,7 @@ static_assert(std::is_same_v<std::variant_alternative_t<IntegerTag, Value>, std:
               std::is_same_v<std::variant_alternative_t<BooleanTag, Value>, bool>,
               "the tags follow the alternatives of Value");
 
-bool IsText(unsigned type) { return type == SQL_TEXT || type == SQL_VARYING; }
+bool IsText(unsigned type) { return type == WireText || type == WireVarying; }
 
 template <typename T>
 T Load(const unsigned char* at)
@@ -103,7 +103,7 @@ void RowStore::Reset(const std::vector<OutColumn>& layout, std::vector<bool> kep
     for (std::size_t c = 0; c < layout.size(); ++c) {
         OutColumn& p = packed_[c];
         p.offset = 0;
-        if (IsText(p.type)) p.type = SQL_VARYING;
+        if (IsText(p.type)) p.type = WireVarying;
         else fixedSize_[c] = p.length;
         if (!kept.empty() && !kept[c]) continue;
         slot_[c] = static_cast<int>(keptColumns_.size());
@@ -160,7 +160,7 @@ RowId RowStore::AppendFetched(const unsigned char* message)
         if (IsText(m.type)) {
             const unsigned char* t = message + m.offset;
             unsigned short n;
-            if (m.type == SQL_VARYING) {
+            if (m.type == WireVarying) {
                 std::memcpy(&n, t, sizeof n);
                 t += 2;
             } else {

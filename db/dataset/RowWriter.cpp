@@ -2,10 +2,7 @@
 
 #include "base/Error.h"
 #include "base/Text.h"
-#include "db/sql/Attachment.h"
-#include "db/sql/Transaction.h"
 #include "db/sql/Connection.h"
-#include "db/sql/PreparedStatement.h"
 
 namespace db {
 
@@ -64,11 +61,11 @@ void RowWriter::Insert(Connection& connection, std::vector<Value>& row, const st
     for (std::size_t c = 0; c < columns.size(); ++c)
         if (Writable(c) && !readOnly_[c]) write.values.push_back(InParam{row[c], columns[c].type});
     if (!FetchesKey()) {
-        connection.Attached().Current().Write(std::move(write));
+        connection.Write(std::move(write));
         return;
     }
     std::vector<Value> returned;
-    connection.Attached().Current().Write(std::move(write), &returned);
+    connection.Write(std::move(write), &returned);
     if (!returned.empty()) row[static_cast<std::size_t>(key_)] = std::move(returned[0]);
 }
 
@@ -102,7 +99,7 @@ void RowWriter::Update(Connection& connection, const std::vector<Value>& row, co
     for (std::size_t c : changed) write.values.push_back(InParam{row[c], columns[c].type});
     for (std::size_t c : where_)
         if (!IsNull(original[c])) write.values.push_back(InParam{original[c], columns[c].type});
-    connection.Attached().Current().Write(std::move(write));
+    connection.Write(std::move(write));
 }
 
 }  // namespace db

@@ -126,6 +126,27 @@ Attachment& Connection::Attached()
     return *attachment_;
 }
 
+std::shared_ptr<PreparedStatement> Connection::Prepare(const std::string& text, Markers markers)
+{
+    return Attached().Prepare(text, markers);
+}
+
+TransactionHandle& Connection::Current() { return Attached().Current(); }
+
+void Connection::Write(RowWrite row, std::vector<Value>* returning)
+{
+    Attached().Current().Write(std::move(row), returning);
+}
+
+unsigned long long Connection::Run(const std::string& text, const ParameterList& params, Markers markers,
+                                   const std::string& countAs, WriteKind kind)
+{
+    Attachment& attachment = Attached();
+    const unsigned long long rows = RunStatement(attachment, text, params, markers);
+    attachment.Current().Wrote(countAs, kind, rows);
+    return rows;
+}
+
 std::vector<std::string> Connection::GetTableNames()
 {
     const ResultTable result = RunSelect(Attached(), "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS", {});

@@ -9,12 +9,17 @@
 
 #include "db/sql/ConnectionSettings.h"
 #include "db/client/FaultLatch.h"
+#include "db/sql/SqlParameters.h"
 #include "db/sql/TransactionKind.h"
+#include "db/sql/WriteBatch.h"
 #include "db/sql/WriteTally.h"
 
 namespace db {
 
 class Attachment;
+class ParameterList;
+class PreparedStatement;
+class TransactionHandle;
 
 class Connection : public ConnectionSettings {
 public:
@@ -74,8 +79,20 @@ public:
     void CountWritesIn(WriteTally& tally);
     WriteTally& Tally() { return *tally_; }
 
-    // For the dataset layer: connects when needed.
+    // The attachment, connecting when needed.
     Attachment& Attached();
+
+    // What the datasets ask of it, connecting when needed. The statement
+    // prepared for text (see Attachment::Prepare), and the transaction
+    // statements run in now: the held one, or auto-commit.
+    std::shared_ptr<PreparedStatement> Prepare(const std::string& text, Markers markers);
+    TransactionHandle& Current();
+    // One row's INSERT or UPDATE in that transaction (see Transaction::Write).
+    void Write(RowWrite row, std::vector<Value>* returning = nullptr);
+    // A statement without a result set (see RunStatement), its rows counted
+    // under countAs as kind when countAs is not empty.
+    unsigned long long Run(const std::string& text, const ParameterList& params, Markers markers,
+                           const std::string& countAs, WriteKind kind);
 
     const ConnectionCounters& Counters() const { return counters_; }
     ConnectionCounters& MutableCounters() { return counters_; }

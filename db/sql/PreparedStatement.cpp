@@ -2,6 +2,9 @@
 
 #include "base/Error.h"
 #include "db/client/DatabaseError.h"
+#include "db/client/FbHandles.h"
+#include "db/client/InputMessage.h"
+#include "db/client/OutputMessage.h"
 #include "db/client/Latin1.h"
 #include "db/sql/NewTypes.h"
 #include "db/sql/Session.h"
@@ -11,6 +14,12 @@
 #include <stdexcept>
 
 namespace db {
+
+struct PreparedStatement::ServerSide {
+    Owned<Firebird::IStatement> statement;
+    InputMessage input;
+    Ref<Firebird::IMessageMetadata> output;
+};
 
 namespace {
 
@@ -49,7 +58,7 @@ bool SameColumns(const std::vector<ColumnInfo>& a, const std::vector<OutColumn>&
 
 PreparedStatement::PreparedStatement(Session& session, NewTypes& types, const std::string& text, Markers markers,
                                      TransactionHandle& tra)
-    : session_(session), types_(types), text_(text), markers_(markers)
+    : session_(session), types_(types), text_(text), markers_(markers), server_(std::make_unique<ServerSide>())
 {
     markerParameter_ = TranslateParameters(text, markers_).markerParameter;
     PrepareOnServer(tra);
@@ -63,35 +72,35 @@ void PreparedStatement::PrepareOnServer(TransactionHandle& tra)
     const std::string serverText = Utf8ToLatin1(TranslateParameters(text_, markers_).text);
     types_.Prepare(
         [&] {
-            statement_ = Owned<Firebird::IStatement>(lib, tra.Through(session_, [&] {
+            server_->statement = Owned<Firebird::IStatement>(lib, tra.Through(session_, [&] {
                 return session_.Raw()->prepare(&st, tra.Started(), 0, serverText.c_str(), session_.Dialect(),
                                                Firebird::IStatement::PREPARE_PREFETCH_METADATA);
             }));
-            return statement_.get();
+            return server_->statement.get();
         },
         text_, tra);
     ++session_.Counters().prepares;
 
-    const unsigned type = statement_->getType(&st);
+    const unsigned type = server_->statement->getType(&st);
     returnsRows_ = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
     isDdl_ = type == isc_info_sql_stmt_ddl;
 
-    Ref<Firebird::IMessageMetadata> declared(statement_->getInputMetadata(&st));
+    Ref<Firebird::IMessageMetadata> declared(server_->statement->getInputMetadata(&st));
     std::vector<unsigned> declaredText(declared->getCount(&st), 0);
     for (unsigned i = 0; i < declaredText.size(); ++i) {
         const unsigned type = declared->getType(&st, i) & ~1u;
         if (type == SQL_TEXT || type == SQL_VARYING) declaredText[i] = declared->getLength(&st, i);
     }
-    input_ = InputMessage(std::move(declaredText));
+    server_->input = InputMessage(std::move(declaredText));
 
-    output_.Reset(statement_->getOutputMetadata(&st));
-    columns_ = Describe(lib, output_.get(), layout_, text_);
-    if (!columns_.empty()) outBuffer_.assign(output_->getMessageLength(&st), 0);
+    server_->output.Reset(server_->statement->getOutputMetadata(&st));
+    columns_ = Describe(lib, server_->output.get(), layout_, text_);
+    if (!columns_.empty()) outBuffer_.assign(server_->output->getMessageLength(&st), 0);
 }
 
 void PreparedStatement::Forget()
 {
-    statement_.Drop();
+    server_->statement.Drop();
     forgotten_ = true;
 }
 
@@ -105,7 +114,7 @@ void PreparedStatement::PrepareAgain(TransactionHandle& tra)
     if (!SameColumns(columns, layout, columns_, layout_)) {
         columns_ = columns;
         layout_ = layout;
-        statement_.Drop();
+        server_->statement.Drop();
         throw base::Error("As colunas do comando mudaram desde que ele foi preparado; abra-o de novo");
     }
     forgotten_ = false;
@@ -116,8 +125,9 @@ Firebird::IResultSet* PreparedStatement::OpenCursor(Status& st, TransactionHandl
     if (forgotten_) PrepareAgain(tra);
     const auto open = [&] {
         return tra.Through(session_, [&] {
-            input_.Bind(session_.Lib(), params, text_);
-            return statement_->openCursor(&st, tra.Started(), input_.Meta(), input_.Data(), output_.get(), 0);
+            server_->input.Bind(session_.Lib(), params, text_);
+            ServerSide& s = *server_;
+            return s.statement->openCursor(&st, tra.Started(), s.input.Meta(), s.input.Data(), s.output.get(), 0);
         });
     };
     try {
@@ -144,10 +154,11 @@ void PreparedStatement::Run(TransactionHandle& tra, const std::vector<InParam>& 
     tra.Through(session_, [&] {
         const InUse use(*this);
         if (forgotten_) PrepareAgain(tra);
-        input_.Bind(lib, params, text_);
+        server_->input.Bind(lib, params, text_);
         ++session_.Counters().executions;
-        statement_->execute(&st, tra.Started(), input_.Meta(), input_.Data(), hasOutput ? output_.get() : nullptr,
-                            hasOutput ? outBuffer_.data() : nullptr);
+        ServerSide& s = *server_;
+        s.statement->execute(&st, tra.Started(), s.input.Meta(), s.input.Data(), hasOutput ? s.output.get() : nullptr,
+                             hasOutput ? outBuffer_.data() : nullptr);
     });
     if (returning && hasOutput) *returning = DecodeAll(tra, outBuffer_.data());
 }
@@ -158,7 +169,7 @@ unsigned long long PreparedStatement::Execute(TransactionHandle& tra, const std:
     Run(tra, params, returning);
     // Through a server, asking is a round trip of its own.
     Status st(session_.Lib(), text_, &session_.Faults());
-    return tra.Through(session_, [&] { return statement_->getAffectedRecords(&st); });
+    return tra.Through(session_, [&] { return server_->statement->getAffectedRecords(&st); });
 }
 
 void PreparedStatement::ExecuteWithoutCount(TransactionHandle& tra, const std::vector<InParam>& params,
@@ -212,6 +223,10 @@ std::vector<Value> PreparedStatement::DecodeAll(TransactionHandle& tra, const un
     }
     return row;
 }
+
+PreparedStatement::~PreparedStatement() = default;
+
+void PreparedStatement::Detached() noexcept { server_->statement.ReleaseOnly(); }
 
 PreparedStatement::InUse::InUse(PreparedStatement& statement) : statement_(statement)
 {

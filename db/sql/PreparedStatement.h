@@ -5,15 +5,21 @@
 // attachment's statement cache (see StatementCache). Each call that reaches
 // the server goes through the gate of the transaction the caller names.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "db/client/FbHandles.h"
-#include "db/client/InputMessage.h"
-#include "db/client/OutputMessage.h"
+#include "db/client/Columns.h"
+#include "db/client/Value.h"
 #include "db/sql/SqlParameters.h"
 
+namespace Firebird {
+class IResultSet;
+}
+
 namespace db {
+
+class Status;
 
 class NewTypes;
 class Session;
@@ -25,6 +31,7 @@ public:
     // prepared in tra.
     PreparedStatement(Session& session, NewTypes& types, const std::string& text, Markers markers,
                       TransactionHandle& tra);
+    ~PreparedStatement();
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
 
@@ -56,7 +63,7 @@ public:
 
     // The attachment has detached, which freed the statement on the server:
     // only our side is left to let go of.
-    void Detached() noexcept { statement_.ReleaseOnly(); }
+    void Detached() noexcept;
 
 private:
     // While it runs or its cursor is open: a call it makes (the gate's
@@ -88,13 +95,14 @@ private:
     std::string text_;
     Markers markers_;
     std::vector<int> markerParameter_;
-    Owned<Firebird::IStatement> statement_;
     bool returnsRows_ = false;
     bool isDdl_ = false;
     bool forgotten_ = false;
     bool inUse_ = false;
-    InputMessage input_;
-    Ref<Firebird::IMessageMetadata> output_;
+    // The server's statement and the descriptions of its messages: the
+    // client's interface, kept out of this header.
+    struct ServerSide;
+    std::unique_ptr<ServerSide> server_;
     std::vector<ColumnInfo> columns_;
     std::vector<OutColumn> layout_;
     std::vector<unsigned char> outBuffer_;
