@@ -7,9 +7,16 @@ HeldTransaction::HeldTransaction(Connection& connection, TransactionOptions opti
     connection_.Open(options);
 }
 
-HeldTransaction::~HeldTransaction() { End(); }
+HeldTransaction::~HeldTransaction() { EndQuietly(); }
 
-void HeldTransaction::End() noexcept
+void HeldTransaction::End()
+{
+    if (ended_) return;
+    EndQuietly();
+    connection_.MutableFaults().Check();
+}
+
+void HeldTransaction::EndQuietly() noexcept
 {
     if (ended_) return;
     ended_ = true;
@@ -33,23 +40,23 @@ void GroupTransaction::KeepWhatCameBefore()
     if (connection_.Faults().Tripped()) {
         // Only the rollback is left; the failure in flight is the fault or
         // came after it.
-        End();
+        EndQuietly();
         return;
     }
     try {
         connection_.SendHeldRows();
     } catch (...) {
         KeepQuietly();
-        End();
+        EndQuietly();
         throw;
     }
     KeepQuietly();
-    End();
+    EndQuietly();
 }
 
 void GroupTransaction::KeepQuietly() noexcept
 {
-    if (connection_.Faults().Tripped()) return;  // End rolls back
+    if (connection_.Faults().Tripped()) return;  // EndQuietly rolls back
     try {
         connection_.Commit();
     } catch (...) {

@@ -17,12 +17,16 @@ public:
     HeldTransaction& operator=(const HeldTransaction&) = delete;
 
     // Rolls back what was not committed and gives the connection back to
-    // auto-commit. No effect once ended.
-    void End() noexcept;
+    // auto-commit; then, as a commit would, raises the connection's fault
+    // when it met one (this rollback's, or one a caller dropped). No effect
+    // once ended.
+    void End();
 
 protected:
     // Raises std::logic_error when the connection has one open already.
     HeldTransaction(Connection& connection, TransactionOptions options);
+    // The same without raising: for a destructor, or an error in flight.
+    void EndQuietly() noexcept;
 
     Connection& connection_;
     bool ended_ = false;

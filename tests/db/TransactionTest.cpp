@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "DbFixture.h"
 #include "base/Error.h"
@@ -10,6 +11,7 @@
 #include "db/dataset/Table.h"
 #include "db/sql/Transaction.h"
 #include "db/sql/HeldTransaction.h"
+#include "db/client/DatabaseError.h"
 
 namespace {
 
@@ -609,6 +611,38 @@ SET TERM ;^
         EXPECT_EQ(deleted, c.deleted);
         connection.Tally().Clear();
     }
+}
+
+// A held transaction ends as a commit would: a fault its connection met is
+// raised there, also one that a caller caught and dropped (a guarded phase
+// does), so a run does not go on to report success after it. Ended, the
+// connection is back in auto-commit either way.
+TEST_F(Transactions, EndingAHeldTransactionRaisesAFaultItsConnectionMet)
+{
+    const db::DatabaseError fault("I/O error during \"write\" operation", "", -902, 335544344);
+    for (const bool snapshot : {true, false}) {
+        SCOPED_TRACE(snapshot ? "a snapshot" : "a group");
+        db::Connection own;
+        Configure(own);
+        std::unique_ptr<db::HeldTransaction> held;
+        if (snapshot) held = std::make_unique<db::SnapshotTransaction>(own);
+        else held = std::make_unique<db::GroupTransaction>(own);
+        EXPECT_EQ(KeysThrough(own), "100;");
+        // Noted and raised where it was met, then dropped by the caller.
+        own.MutableFaults().Note(fault);
+        try {
+            held->End();
+            ADD_FAILURE() << "the fault went unreported";
+        } catch (const db::DatabaseError& e) {
+            EXPECT_EQ(e.Category(), db::ErrorCategory::Fault);
+            EXPECT_NE(std::string(e.what()).find("I/O error"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(own.Transactions(), db::TransactionKind::AutoCommit);
+    }
+    // Without a fault it ends quietly.
+    db::SnapshotTransaction clean(connection);
+    EXPECT_EQ(KeysThrough(connection), "100;");
+    EXPECT_NO_THROW(clean.End());
 }
 
 TEST_F(Transactions, ASnapshotReadsTheDatabaseAsItStoodAtItsFirstRead)
