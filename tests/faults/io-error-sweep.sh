@@ -22,7 +22,8 @@
 # IO_SWEEP_EVERY=K tries every K-th point of the first run's writes and
 # reads (3 by default, the sticky writes starting one point further on,
 # so that the two modes together meet two points in three); 1 tries them
-# all. The purge's points and the source's writes are all tried.
+# all. The purge's points, the source's writes and the first run's last
+# eight writes (the rollback of the seller's lock) are all tried.
 # Skipped (exit 77) where the engine's log cannot be read: whether a run
 # validated its database is read there.
 source "$(dirname "$0")/../support/testbed.sh"
@@ -216,7 +217,8 @@ Point() {
 
 # Sweep NAME BASE PARAM CLEAN_DUMP FILE CALL MODE FIRST STEP: the points
 # FIRST, FIRST+STEP, ... up to the calls a healthy run makes, and a line
-# of counts.
+# of counts. A FIRST of 0 or less counts from the last call back: -4 is
+# the fifth call from the end.
 Sweep() {
     local name=$1 base=$2 param=$3 clean=$4 file=$5 call=$6 mode=$7 first=$8 step=$9
     local counts total points=0 whole=0 stopped=0 retried=0 validated=0 refused=0 lost=0 missed=0 line
@@ -226,6 +228,8 @@ Sweep() {
         Fail "$name: a healthy run made no ${call}s of $file ($counts)"
         return
     fi
+    [ "$first" -gt 0 ] || first=$((total + first))
+    [ "$first" -gt 0 ] || first=1
     for ((n = first; n <= total; n += step)); do
         line=$(Point "$base" "$param" "$clean" "$file" "$call" "$mode" "$n")
         echo "$name: $line" >&2
@@ -252,6 +256,9 @@ Sweep() {
 offset=1
 for mode in once sticky; do
     Sweep "first run, writes, $mode" "$site" "$List" "$work/list.dump" Quivora.FDB write "$mode" "$offset" "$every"
+    # The last writes of a run are the rollback of the seller's lock, after
+    # its last commit: every one of them, whatever the step above meets.
+    Sweep "first run, last writes, $mode" "$site" "$List" "$work/list.dump" Quivora.FDB write "$mode" -7 1
     Sweep "purge, writes, $mode" "$listed" "$Purge" "$work/purge.dump" Quivora.FDB write "$mode" 1 1
     Sweep "first run, source writes, $mode" "$site" "$List" "$work/list.dump" VENDAS.FDB write "$mode" 1 1
     offset=$((offset % every + 1))
