@@ -1,5 +1,7 @@
 #include "db/sql/HeldTransaction.h"
 
+#include <stdexcept>
+
 namespace db {
 
 HeldTransaction::HeldTransaction(Connection& connection, TransactionOptions options) : connection_(connection)

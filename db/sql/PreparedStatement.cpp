@@ -1,17 +1,17 @@
 #include "db/sql/PreparedStatement.h"
 
+#include <stdexcept>
+
 #include "base/Error.h"
 #include "db/client/DatabaseError.h"
 #include "db/client/FbHandles.h"
 #include "db/client/InputMessage.h"
-#include "db/client/OutputMessage.h"
 #include "db/client/Latin1.h"
+#include "db/client/OutputMessage.h"
 #include "db/sql/NewTypes.h"
 #include "db/sql/Session.h"
 #include "db/sql/SqlParameters.h"
 #include "db/sql/TransactionHandle.h"
-
-#include <stdexcept>
 
 namespace db {
 

@@ -1,9 +1,9 @@
 #include "db/sql/StatementCache.h"
 
+#include <stdexcept>
+
 #include "db/sql/PreparedStatement.h"
 #include "db/sql/Session.h"
-
-#include <stdexcept>
 
 namespace db {
 
