@@ -2,23 +2,32 @@
 
 namespace db {
 
+namespace {
+
+void AddTo(std::string& list, std::string_view name, std::string_view type)
+{
+    if (!list.empty()) list += ", ";
+    list.append(name).append(" ").append(type);
+}
+
+}  // namespace
+
 Block& Block::Input(std::string_view name, std::string_view type)
 {
-    (((in_ += in_.empty() ? "" : ", ") += name) += ' ') += type;
+    AddTo(in_, name, type);
     in_ += " = ?";
-    ++inputs_;
     return *this;
 }
 
 Block& Block::Output(std::string_view name, std::string_view type)
 {
-    (((out_ += out_.empty() ? "" : ", ") += name) += ' ') += type;
+    AddTo(out_, name, type);
     return *this;
 }
 
 Block& Block::Variable(std::string_view name, std::string_view type)
 {
-    ((((declare_ += "DECLARE ") += name) += ' ') += type) += ";\n";
+    declare_.append("DECLARE ").append(name).append(" ").append(type).append(";\n");
     return *this;
 }
 

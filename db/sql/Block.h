@@ -4,7 +4,6 @@
 // in the order they were added; its body is PSQL, where ":NAME" is one of
 // its own names, so a block is prepared as it stands and never passes
 // through the :ParN translation (see SqlParameters).
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,11 +21,9 @@ public:
     Block& Body(std::string_view psql);
 
     std::string Text() const;
-    std::size_t Inputs() const { return inputs_; }
 
 private:
     std::string in_, out_, declare_, body_;
-    std::size_t inputs_ = 0;
 };
 
 }  // namespace db
