@@ -25,9 +25,9 @@ void Attachment::End()
         // the locks: a run that waits for this seller never starts while
         // such rows may still be there.
         current_->Rollback();
-        RollBackSideTransactions();
+        EndSideTransactions();
     }
-    // A lock whose rollback met a fault is still open on the server, which
+    // A lock whose release met a fault is still open on the server, which
     // would refuse the detach with a message that hides the cause.
     if (session_.Faults().Tripped()) {
         EndQuietly();
@@ -74,6 +74,14 @@ std::shared_ptr<Transaction> Attachment::SideTransaction()
     std::erase_if(side_, [](const std::weak_ptr<Transaction>& side) { return side.expired(); });
     side_.push_back(transaction);
     return transaction;
+}
+
+void Attachment::EndSideTransactions()
+{
+    // One that raises leaves the others to the quiet end that follows.
+    for (const std::weak_ptr<Transaction>& side : side_)
+        if (const auto transaction = side.lock()) transaction->End();
+    side_.clear();
 }
 
 void Attachment::RollBackSideTransactions() noexcept

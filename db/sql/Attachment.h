@@ -49,10 +49,9 @@ public:
     // hold nothing uncommitted, or this raises.
     void Begin(TransactionOptions options);
 
-    // A transaction of its own, beside the current one: a lock's, which is
-    // never committed, or a schema change's. Rolled back before the detach,
-    // which the server refuses while one is open; the caller may keep it
-    // longer, ended.
+    // A transaction of its own, beside the current one: a lock's, or a
+    // schema change's. Ended before the detach, which the server refuses
+    // while one is open; the caller may keep it longer, ended.
     std::shared_ptr<Transaction> SideTransaction();
 
     // The statement prepared for this UTF-8 text with markers of the kind
@@ -63,6 +62,8 @@ public:
     void ForgetStatements() noexcept;
 
 private:
+    // Each by its own End: a lock's by its undoing statement and a commit.
+    void EndSideTransactions();
     void RollBackSideTransactions() noexcept;
     // After the detach, which ended every statement on the server.
     void StatementsDetached() noexcept;

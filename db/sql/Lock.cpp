@@ -31,6 +31,8 @@ bool HeldElsewhere(const DatabaseError& error)
     return error.Category() == ErrorCategory::Conflict || error.Category() == ErrorCategory::Duplicate;
 }
 
+constexpr const char* LockSavepoint = "QuivoraTrava";
+
 }  // namespace
 
 NamedLock::NamedLock(Connection& connection, const std::string& table, const std::string& name, int timeoutSeconds)
@@ -54,6 +56,12 @@ NamedLock::NamedLock(Connection& connection, const std::string& table, const std
 void NamedLock::TryOnce(Connection& connection, const std::string& table, const std::string& name)
 {
     std::shared_ptr<Transaction> transaction = connection.Attached().SideTransaction();
+    // The row is never committed, so nobody else ever sees it. It is undone
+    // by a rollback to a savepoint and a commit, not by a rollback: the
+    // engine's rollback reports success when it cannot write a page (it
+    // marks the transaction dead instead), where a commit reports the
+    // write. Both leave the table as it was.
+    transaction->ExecuteImmediate("SAVEPOINT " + std::string(LockSavepoint));
     const std::string text = "INSERT INTO " + table + " (Nome) VALUES (" + base::Quoted(name, '\'') + ")";
     try {
         transaction->ExecuteImmediate(text);
@@ -61,6 +69,7 @@ void NamedLock::TryOnce(Connection& connection, const std::string& table, const 
         if (HeldElsewhere(error)) throw LockTimeout(error.what());
         throw;
     }
+    transaction->UndoneBy("ROLLBACK TO SAVEPOINT " + std::string(LockSavepoint));
     transaction_ = std::move(transaction);
 }
 
@@ -68,7 +77,6 @@ void NamedLock::TryOnce(Connection& connection, const std::string& table, const 
 // its next use or its disconnect.
 NamedLock::~NamedLock() = default;
 
-// Rolled back, never committed: the row never existed for anyone else.
 void NamedLock::Release()
 {
     if (const std::shared_ptr<Transaction> transaction = std::move(transaction_)) transaction->End();

@@ -1,9 +1,9 @@
 #pragma once
 // A named lock shared by every attachment of one database, wherever the
 // clients run: a row inserted into a table with a unique key, in a
-// transaction of its own that is never committed. A second holder of the
-// same name tries again and again until the first rolls back, or the server
-// does it for a client that died, or its time-out runs out.
+// transaction of its own that never commits it. A second holder of the
+// same name tries again and again until the first has undone it, or the
+// server does it for a client that died, or its time-out runs out.
 #include <memory>
 #include <string>
 
@@ -27,11 +27,11 @@ public:
     // Raises LockTimeout when another holder keeps the name, DatabaseError
     // for anything else.
     NamedLock(Connection& connection, const std::string& table, const std::string& name, int timeoutSeconds);
-    ~NamedLock();  // releases quietly; closing the connection first releases it too
+    ~NamedLock();  // rolls back quietly; disconnecting first releases it as Release does
     NamedLock(const NamedLock&) = delete;
     NamedLock& operator=(const NamedLock&) = delete;
 
-    // Raises a fault the rollback meets.
+    // Undoes the row and commits; raises what that meets.
     void Release();
 
 private:

@@ -1,6 +1,7 @@
 #include "db/sql/Transaction.h"
 
 #include <exception>
+#include <utility>
 
 #include "base/Error.h"
 #include "db/client/Latin1.h"
@@ -212,9 +213,20 @@ void Transaction::End()
 {
     if (!session_) return;
     FaultLatch& faults = session_->Faults();
+    if (!undoneBy_.empty() && handle_ && !faults.Tripped()) {
+        try {
+            ExecuteImmediate(undoneBy_);
+            Commit();
+        } catch (...) {
+            EndQuietly();
+            throw;
+        }
+    }
     EndQuietly();
     faults.CheckUntold();
 }
+
+void Transaction::UndoneBy(std::string statement) { undoneBy_ = std::move(statement); }
 
 void Transaction::Ended(bool committed) noexcept
 {

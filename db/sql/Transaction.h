@@ -67,8 +67,13 @@ public:
     // again.
     void EndQuietly() noexcept;
     // Rolls back and lets go of the session, raising a fault the connection
-    // met and has not told yet (this rollback's, for one).
+    // met and has not told yet (this rollback's, for one). When its writes
+    // are undone by a statement (UndoneBy), that statement and a commit end
+    // it instead, and raise what they meet.
     void End();
+    // Its writes are undone at its End by this statement (a rollback to a
+    // savepoint) and a commit, which reports a page it could not write.
+    void UndoneBy(std::string statement);
 
 private:
     void BeforeCall() override;
@@ -90,6 +95,7 @@ private:
     bool written_ = false;  // since it began, held rows included
     bool sending_ = false;  // its held rows are on their way: their own statements send nothing
     unsigned writtenSinceCommit_ = 0;
+    std::string undoneBy_;
     Owned<Firebird::ITransaction> handle_;
     TableCounts pending_;  // what the server wrote since the last commit; before batch_, which counts into it
     WriteBatch batch_;

@@ -1,6 +1,9 @@
 // BLOB columns read and written through datasets, an edit whose row is gone,
-// and a connection closed while a named lock still holds its transaction.
+// and a named lock let go, by its release or by the connection closing.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
 
 #include "DbFixture.h"
 #include "base/Error.h"
@@ -130,6 +133,26 @@ protected:
             return false;
         }
     }
+
+    // The engine's count of what the table stores, read off the file (by
+    // fbstat, with nothing attached): the rows, the record versions and
+    // the index entries, live or waiting for the garbage collector.
+    std::string StoredIn(const std::string& table) const
+    {
+        FILE* pipe = popen(("fbstat -r -t " + table + " '" + path + "' 2>&1").c_str(), "r");
+        if (!pipe) return "fbstat could not be started";
+        std::string output;
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+        pclose(pipe);
+        std::string stored;
+        for (const char* count : {"total records", "total versions", "nodes"}) {
+            std::smatch found;
+            if (!std::regex_search(output, found, std::regex(std::string(count) + ": ([0-9]+)"))) return output;
+            stored += (stored.empty() ? "" : ", ") + std::string(count) + " " + found[1].str();
+        }
+        return stored;
+    }
 };
 
 // Closing the connection ends the lock's transaction with it: the lock is
@@ -147,6 +170,32 @@ TEST_F(Locks, DisconnectWhileALockIsHeldReleasesIt)
     q.SetStatement({"SELECT COUNT(*) AS C FROM TRAVAS"});
     q.Open();
     EXPECT_EQ(q.FieldByName("C").AsInteger(), 0);  // rolled back, never written
+}
+
+// However a lock is let go, its row leaves nothing behind for the garbage
+// collector: a later run would have to write pages to collect it, on a full
+// disk too.
+TEST_F(Locks, LettingGoLeavesNothingInTheTable)
+{
+    struct Case {
+        const char* name;
+        void (*letGo)(db::NamedLock&, db::Connection&);
+    };
+    const Case cases[] = {
+        {"released", [](db::NamedLock& lock, db::Connection&) { lock.Release(); }},
+        {"disconnected", [](db::NamedLock&, db::Connection& connection) { connection.Disconnect(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            db::NamedLock lock(connection, "TRAVAS", "VENDEDOR 12", 0);
+            c.letGo(lock, connection);
+        }
+        connection.Disconnect();
+        // Before anyone else takes the name: taking it collects what is left.
+        EXPECT_EQ(StoredIn("TRAVAS"), "total records 0, total versions 0, nodes 0");
+        EXPECT_TRUE(FreeForOthers("VENDEDOR 12"));
+    }
 }
 
 }  // namespace

@@ -10,12 +10,19 @@
  *                     offset: the same page failing in another program
  *   IOFAULT_MODE      once (that call alone) or sticky (that call and every
  *                     later one of the same kind on the file, opened again or not)
- *   IOFAULT_REPORT    a file that receives "failed CALL N: SIZE bytes at OFFSET"
- *                     at each failure and "writes W reads R" when the process ends
+ *   IOFAULT_REPORT    a file that receives "failed CALL N: SIZE bytes at OFFSET,
+ *                     on the main thread" (or "on another thread"; "SIZE bytes
+ *                     of zeros" for a write of nothing but zero bytes) at each
+ *                     failure and "writes W reads R" when the process ends
  *
  * The engine opens with open64 and moves pages with pread64 and pwrite64;
  * the other names are caught too, so that a build calling them is not
- * missed. Calls may come from the engine's own threads. */
+ * missed. Calls may come from the engine's own threads, which write pages
+ * on their own schedule: what fails there is told to no caller, and the
+ * engine writes the page again later. The program calls the engine from
+ * its main thread. A write of zeros is the engine reserving pages at the
+ * end of the file: when that fails it writes the one page it needs, and
+ * reports that write's failure. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -89,18 +96,30 @@ static int Opened(int fd, const char* path)
     return fd;
 }
 
-/* Whether this call on fd fails; counts it when fd is the file. */
-static int Fails(int fd, int isRead, size_t size, long long offset)
+static int AllZeros(const void* buffer, size_t size)
+{
+    const unsigned char* bytes = buffer;
+    for (size_t i = 0; i < size; ++i)
+        if (bytes[i] != 0) return 0;
+    return size > 0;
+}
+
+/* Whether this call on fd fails; counts it when fd is the file. written is
+ * what a write would write, NULL for a read. */
+static int Fails(int fd, const void* written, size_t size, long long offset)
 {
     pthread_once(&setUp, SetUp);
+    const int isRead = written == NULL;
     if (fd < 0 || fd >= MAX_FDS || !atomic_load(&onFile[fd])) return 0;
     const unsigned long n = atomic_fetch_add(isRead ? &reads : &writes, 1) + 1;
     if (failAt == 0 || isRead != failReads) return 0;
     const unsigned long counted = failOffset < 0 ? n : offset == failOffset ? atomic_fetch_add(&atOffset, 1) + 1 : 0;
     if (counted == failAt && sticky) atomic_store(&stuck, 1);
     if (counted == failAt || atomic_load(&stuck)) {
-        char line[96];
-        snprintf(line, sizeof line, "failed %s %lu: %zu bytes at %lld\n", isRead ? "read" : "write", n, size, offset);
+        char line[128];
+        snprintf(line, sizeof line, "failed %s %lu: %zu bytes%s at %lld, on %s thread\n", isRead ? "read" : "write", n,
+                 size, !isRead && AllZeros(written, size) ? " of zeros" : "", offset,
+                 gettid() == getpid() ? "the main" : "another");
         Report(line);
         errno = EIO;
         return 1;
@@ -192,27 +211,27 @@ int dup3(int from, int to, int flags)
 ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset)
 {
     REAL(pwrite);
-    if (Fails(fd, 0, size, (long long)offset)) return -1;
+    if (Fails(fd, buffer, size, (long long)offset)) return -1;
     return real(fd, buffer, size, offset);
 }
 
 ssize_t pwrite64(int fd, const void* buffer, size_t size, off64_t offset)
 {
     REAL(pwrite64);
-    if (Fails(fd, 0, size, (long long)offset)) return -1;
+    if (Fails(fd, buffer, size, (long long)offset)) return -1;
     return real(fd, buffer, size, offset);
 }
 
 ssize_t pread(int fd, void* buffer, size_t size, off_t offset)
 {
     REAL(pread);
-    if (Fails(fd, 1, size, (long long)offset)) return -1;
+    if (Fails(fd, NULL, size, (long long)offset)) return -1;
     return real(fd, buffer, size, offset);
 }
 
 ssize_t pread64(int fd, void* buffer, size_t size, off64_t offset)
 {
     REAL(pread64);
-    if (Fails(fd, 1, size, (long long)offset)) return -1;
+    if (Fails(fd, NULL, size, (long long)offset)) return -1;
     return real(fd, buffer, size, offset);
 }

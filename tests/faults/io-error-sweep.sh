@@ -1,14 +1,24 @@
 #!/bin/bash
 # Runs on a failing disk: a preloaded shim (IoFaultShim.c) fails the N-th
 # page write or read of a database file with EIO, once or from then on,
-# at every point N of a first list run and of a purge, embedded, forced
-# writes on; the first run's writes of the source too, and its reads of
-# both files. At every point:
+# at every point N of a first list run, of a list on existing tables and
+# of a purge, embedded, forced writes on; the first run's writes of the
+# source too, and its reads of both files. At every point:
 # - the database opens, and the engine's validation (gfix -v -full) finds
 #   no error;
 # - a rerun on a healthy disk leaves the tables a clean run leaves;
-# - the failed run exited 0 with the tables of a clean run (the engine
-#   retried the call itself; its own log, firebird.log, tells of it), or
+# - the failed run exited 0 with the tables of a clean run, where what
+#   failed was a read, a write one of the engine's own threads made on its
+#   own schedule (the engine writes the page again later and tells only
+#   its log, firebird.log), or the zeros with which the engine reserves
+#   pages at the end of the file (it then writes the page it needs, and
+#   reports that). In a list, any other write that failed in one of the
+#   program's calls (on its main thread) never ends in exit 0. A purge, and
+#   a run on the source, which it only reads, leave the engine pages to
+#   write when it closes the file at the last detach: its header, its
+#   system tables, the states of transactions that only read. What fails
+#   there the engine tells nobody (only its log), and nothing committed
+#   depends on it. Or it
 #   exited 1 with one box naming the I/O error on that file (a read at the
 #   attach: saying that the file could not be read), and then had the
 #   engine validate the working database (the source after a write). On a
@@ -20,10 +30,11 @@
 # Prints a SWEEP line of counts per case.
 #   io-error-sweep.sh SOURCE_ROOT QUIVORA_EXE SHIM
 # IO_SWEEP_EVERY=K tries every K-th point of the first run's writes and
-# reads (3 by default, the sticky writes starting one point further on,
-# so that the two modes together meet two points in three); 1 tries them
-# all. The purge's points, the source's writes and the first run's last
-# eight writes (the rollback of the seller's lock) are all tried.
+# reads and of the list on existing tables (3 by default, the sticky
+# writes starting one point further on, so that the two modes together
+# meet two points in three); 1 tries them all. The purge's points, the
+# source's writes and the first run's last eight writes (the release of
+# the seller's lock) are all tried.
 # Skipped (exit 77) where the engine's log cannot be read: whether a run
 # validated its database is read there.
 source "$(dirname "$0")/../support/testbed.sh"
@@ -50,12 +61,17 @@ Config() {
 List="12|05/03/2022|INSERT"
 Purge="12|05/03/2022|DELETE"
 
-# The clean runs: a first run on the empty site, then a purge of its date.
+# The clean runs: a first run on the empty site, the same list again on
+# the tables it made, then a purge of its date.
 listed=$work/listed
 cp -a "$site" "$listed"
 QUIVORA_CONFIG=$(Config "$listed") "$exe" "$List" || { echo "the clean first run failed" >&2; exit 1; }
 Dump "$listed/Quivora.FDB" >"$work/list.dump"
 grep -q NUMEROVENDA "$work/list.dump" || { echo "no rows in the clean run" >&2; cat "$work/list.dump" >&2; exit 1; }
+relisted=$work/relisted
+cp -a "$listed" "$relisted"
+QUIVORA_CONFIG=$(Config "$relisted") "$exe" "$List" || { echo "the clean list on existing tables failed" >&2; exit 1; }
+Dump "$relisted/Quivora.FDB" >"$work/relist.dump"
 purged=$work/purged
 cp -a "$listed" "$purged"
 QUIVORA_CONFIG=$(Config "$purged") "$exe" "$Purge" || { echo "the clean purge failed" >&2; exit 1; }
@@ -136,13 +152,14 @@ Calls() {
     rm -f "$work/count.report"
 }
 
-# Point BASE PARAM CLEAN_DUMP FILE CALL MODE N: one run on a copy of BASE
-# whose N-th CALL of FILE fails. Prints one line: the point, what the run
-# did (exit code, boxes, failed calls, validations) and what was found
-# wrong, or "whole".
+# Point BASE PARAM CLEAN_DUMP FILE CALL MODE N [closing]: one run on a copy
+# of BASE whose N-th CALL of FILE fails; "closing" when the engine may have
+# pages left to write as it closes the file. Prints one line: the point,
+# what the run did (exit code, boxes, failed calls, validations) and what
+# was found wrong, or "whole".
 Point() {
-    local base=$1 param=$2 clean=$3 file=$4 call=$5 mode=$6 n=$7
-    local copy=$work/point problems="" refusal="" config rc boxes failed validations logFrom target
+    local base=$1 param=$2 clean=$3 file=$4 call=$5 mode=$6 n=$7 closing=${8:-}
+    local copy=$work/point problems="" refusal="" config rc boxes failed inCalls validations logFrom target
     rm -rf "$copy" "$work/point.report"
     cp -a "$base" "$copy"
     config=$(Config "$copy")
@@ -155,11 +172,14 @@ Point() {
     Dump "$copy/Quivora.FDB" >"$work/failed.dump"
     boxes=$(grep -c . "$work/boxes.txt")
     failed=$(grep -c '^failed' "$work/point.report" 2>/dev/null)
+    inCalls=$(grep '^failed write .*, on the main thread$' "$work/point.report" 2>/dev/null | grep -vc ' of zeros at ')
     validations=$(Validations "$target" "$logFrom")
     case "$rc" in
         0)
             [ "$boxes" = 0 ] || problems+=" a run that ended well showed $boxes boxes;"
             cmp -s "$work/failed.dump" "$clean" || problems+=" it exited 0 and its tables differ from a clean run's;"
+            [ "$inCalls" = 0 ] || [ "$closing" = closing ] ||
+                problems+=" it exited 0 though a write failed in one of its calls;"
             ;;
         1)
             [ "$failed" -gt 0 ] || problems+=" exit 1 without a failed call;"
@@ -193,7 +213,7 @@ Point() {
     if [ "$param" = "$Purge" ] && [ "$rc" = 1 ] && ! cmp -s "$work/failed.dump" "$work/list.dump" &&
         ! cmp -s "$work/failed.dump" "$clean"; then
         local offset
-        offset=$(sed -n 's/^failed write [0-9]*: [0-9]* bytes at \([0-9]*\)$/\1/p' "$work/point.report" | head -1)
+        offset=$(sed -n 's/^failed write [0-9]*: [0-9]* bytes\( of zeros\)\? at \([0-9]*\), .*$/\2/p' "$work/point.report" | head -1)
         if [ -n "$offset" ] && EngineAloneLoses "$base" "$offset" "$work/failed.dump"; then
             lost=" the engine lost rows, as isql-fb alone does with that write failing;"
         else
@@ -212,15 +232,15 @@ Point() {
         rm -rf "$kept"
         mkdir -p "$kept" && cp -a "$copy"/*.FDB "$work/boxes.txt" "$work/point.report" "$kept/" 2>/dev/null
     fi
-    echo "$call $n: exit $rc, $boxes boxes, $failed failed, $validations validations;$refusal$lost${problems:- whole}"
+    echo "$call $n: exit $rc, $boxes boxes, $failed failed ($inCalls page writes in its calls), $validations validations;$refusal$lost${problems:- whole}"
 }
 
-# Sweep NAME BASE PARAM CLEAN_DUMP FILE CALL MODE FIRST STEP: the points
-# FIRST, FIRST+STEP, ... up to the calls a healthy run makes, and a line
-# of counts. A FIRST of 0 or less counts from the last call back: -4 is
+# Sweep NAME BASE PARAM CLEAN_DUMP FILE CALL MODE FIRST STEP [closing]: the
+# points FIRST, FIRST+STEP, ... up to the calls a healthy run makes, and a
+# line of counts. A FIRST of 0 or less counts from the last call back: -4 is
 # the fifth call from the end.
 Sweep() {
-    local name=$1 base=$2 param=$3 clean=$4 file=$5 call=$6 mode=$7 first=$8 step=$9
+    local name=$1 base=$2 param=$3 clean=$4 file=$5 call=$6 mode=$7 first=$8 step=$9 closing=${10:-}
     local counts total points=0 whole=0 stopped=0 retried=0 validated=0 refused=0 lost=0 missed=0 line
     counts=$(Calls "$base" "$param" "$file")
     if [ "$call" = write ]; then total=$(echo "$counts" | awk '{print $2}'); else total=$(echo "$counts" | awk '{print $4}'); fi
@@ -231,7 +251,7 @@ Sweep() {
     [ "$first" -gt 0 ] || first=$((total + first))
     [ "$first" -gt 0 ] || first=1
     for ((n = first; n <= total; n += step)); do
-        line=$(Point "$base" "$param" "$clean" "$file" "$call" "$mode" "$n")
+        line=$(Point "$base" "$param" "$clean" "$file" "$call" "$mode" "$n" "$closing")
         echo "$name: $line" >&2
         points=$((points + 1))
         case "$line" in
@@ -240,7 +260,7 @@ Sweep() {
         esac
         case "$line" in
             *"exit 1, "*) stopped=$((stopped + 1)) ;;
-            *"exit 0, "*", 0 failed,"*) missed=$((missed + 1)) ;;
+            *"exit 0, "*", 0 failed "*) missed=$((missed + 1)) ;;
             *"exit 0, "*) retried=$((retried + 1)) ;;
         esac
         case "$line" in *"exit 1, "*", 0 validations;"*) ;; *"exit 1, "*) validated=$((validated + 1)) ;; esac
@@ -249,18 +269,20 @@ Sweep() {
     done
     echo "SWEEP $name: $total ${call}s of $file, $points points tried, $whole whole, $stopped exit 1 with one box" \
          "naming the I/O error ($refused of them followed by the box saying the validation could not be done)," \
-         "$retried exit 0 (engine retries), $validated validated after a failed $call," \
+         "$retried exit 0 (a read, a write of the engine's own thread or of its reserve), $validated validated after a failed $call," \
          "$lost where Firebird itself lost a row, $missed past the run's last $call" >&2
 }
 
 offset=1
 for mode in once sticky; do
     Sweep "first run, writes, $mode" "$site" "$List" "$work/list.dump" Quivora.FDB write "$mode" "$offset" "$every"
-    # The last writes of a run are the rollback of the seller's lock, after
-    # its last commit: every one of them, whatever the step above meets.
+    # The last writes of a run are the release of the seller's lock, after
+    # the list's last commit: every one of them, whatever the step above
+    # meets.
     Sweep "first run, last writes, $mode" "$site" "$List" "$work/list.dump" Quivora.FDB write "$mode" -7 1
-    Sweep "purge, writes, $mode" "$listed" "$Purge" "$work/purge.dump" Quivora.FDB write "$mode" 1 1
-    Sweep "first run, source writes, $mode" "$site" "$List" "$work/list.dump" VENDAS.FDB write "$mode" 1 1
+    Sweep "list on existing tables, writes, $mode" "$listed" "$List" "$work/relist.dump" Quivora.FDB write "$mode" "$offset" "$every"
+    Sweep "purge, writes, $mode" "$listed" "$Purge" "$work/purge.dump" Quivora.FDB write "$mode" 1 1 closing
+    Sweep "first run, source writes, $mode" "$site" "$List" "$work/list.dump" VENDAS.FDB write "$mode" 1 1 closing
     offset=$((offset % every + 1))
 done
 # A read that fails once; during the attach the engine tells it in other words.
