@@ -11,9 +11,11 @@
  *   IOFAULT_MODE      once (that call alone) or sticky (that call and every
  *                     later one of the same kind on the file, opened again or not)
  *   IOFAULT_REPORT    a file that receives "failed CALL N: SIZE bytes at OFFSET,
- *                     on the main thread" (or "on another thread"; "SIZE bytes
- *                     of zeros" for a write of nothing but zero bytes) at each
- *                     failure and "writes W reads R" when the process ends
+ *                     on the main thread, after R reads" (or "on another
+ *                     thread"; "SIZE bytes of zeros" for a write of nothing but
+ *                     zero bytes) at each failure, "closed after R reads" when
+ *                     the file is closed, and "writes W reads R" when the
+ *                     process ends
  *
  * The engine opens with open64 and moves pages with pread64 and pwrite64;
  * the other names are caught too, so that a build calling them is not
@@ -22,7 +24,8 @@
  * engine writes the page again later. The program calls the engine from
  * its main thread. A write of zeros is the engine reserving pages at the
  * end of the file: when that fails it writes the one page it needs, and
- * reports that write's failure. */
+ * reports that write's failure. A write with no read after it before the
+ * file is closed may be one the engine makes as it closes the file. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -116,10 +119,10 @@ static int Fails(int fd, const void* written, size_t size, long long offset)
     const unsigned long counted = failOffset < 0 ? n : offset == failOffset ? atomic_fetch_add(&atOffset, 1) + 1 : 0;
     if (counted == failAt && sticky) atomic_store(&stuck, 1);
     if (counted == failAt || atomic_load(&stuck)) {
-        char line[128];
-        snprintf(line, sizeof line, "failed %s %lu: %zu bytes%s at %lld, on %s thread\n", isRead ? "read" : "write", n,
-                 size, !isRead && AllZeros(written, size) ? " of zeros" : "", offset,
-                 gettid() == getpid() ? "the main" : "another");
+        char line[160];
+        snprintf(line, sizeof line, "failed %s %lu: %zu bytes%s at %lld, on %s thread, after %lu reads\n",
+                 isRead ? "read" : "write", n, size, !isRead && AllZeros(written, size) ? " of zeros" : "", offset,
+                 gettid() == getpid() ? "the main" : "another", atomic_load(&reads));
         Report(line);
         errno = EIO;
         return 1;
@@ -180,7 +183,11 @@ int openat64(int dir, const char* path, int flags, ...)
 int close(int fd)
 {
     REAL(close);
-    if (fd >= 0 && fd < MAX_FDS) atomic_store(&onFile[fd], 0);
+    if (fd >= 0 && fd < MAX_FDS && atomic_exchange(&onFile[fd], 0)) {
+        char line[64];
+        snprintf(line, sizeof line, "closed after %lu reads\n", atomic_load(&reads));
+        Report(line);
+    }
     return real(fd);
 }
 

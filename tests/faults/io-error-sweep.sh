@@ -15,10 +15,10 @@
 #   reports that). In a list, any other write that failed in one of the
 #   program's calls (on its main thread) never ends in exit 0. A purge, and
 #   a run on the source, which it only reads, leave the engine pages to
-#   write when it closes the file at the last detach: its header, its
-#   system tables, the states of transactions that only read. What fails
-#   there the engine tells nobody (only its log), and nothing committed
-#   depends on it. Or it
+#   write when it closes the file at the last detach (writes after which it
+#   reads nothing before the close): its header, its system tables, the
+#   states of transactions that only read. What fails there the engine
+#   tells nobody (only its log), and nothing committed depends on it. Or it
 #   exited 1 with one box naming the I/O error on that file (a read at the
 #   attach: saying that the file could not be read), and then had the
 #   engine validate the working database (the source after a write). On a
@@ -154,9 +154,10 @@ Calls() {
 
 # Point BASE PARAM CLEAN_DUMP FILE CALL MODE N [closing]: one run on a copy
 # of BASE whose N-th CALL of FILE fails; "closing" when the engine may have
-# pages left to write as it closes the file. Prints one line: the point,
-# what the run did (exit code, boxes, failed calls, validations) and what
-# was found wrong, or "whole".
+# pages left to write as it closes the file (a write after which it reads
+# nothing before closing it). Prints one line: the point, what the run did
+# (exit code, boxes, failed calls, validations) and what was found wrong,
+# or "whole".
 Point() {
     local base=$1 param=$2 clean=$3 file=$4 call=$5 mode=$6 n=$7 closing=${8:-}
     local copy=$work/point problems="" refusal="" config rc boxes failed inCalls validations logFrom target
@@ -172,13 +173,19 @@ Point() {
     Dump "$copy/Quivora.FDB" >"$work/failed.dump"
     boxes=$(grep -c . "$work/boxes.txt")
     failed=$(grep -c '^failed' "$work/point.report" 2>/dev/null)
-    inCalls=$(grep '^failed write .*, on the main thread$' "$work/point.report" 2>/dev/null | grep -vc ' of zeros at ')
+    # Writes that failed in one of its calls, and of those the ones after
+    # which the file was closed without another read: the engine's close.
+    inCalls=$(grep '^failed write .*, on the main thread, ' "$work/point.report" 2>/dev/null | grep -vc ' of zeros at ')
+    local closedAfter atClose
+    closedAfter=$(sed -n 's/^closed after \([0-9]*\) reads$/\1/p' "$work/point.report" 2>/dev/null | tail -1)
+    atClose=$(grep '^failed write .*, on the main thread, ' "$work/point.report" 2>/dev/null | grep -v ' of zeros at ' |
+        grep -c ", after ${closedAfter:-none} reads$")
     validations=$(Validations "$target" "$logFrom")
     case "$rc" in
         0)
             [ "$boxes" = 0 ] || problems+=" a run that ended well showed $boxes boxes;"
             cmp -s "$work/failed.dump" "$clean" || problems+=" it exited 0 and its tables differ from a clean run's;"
-            [ "$inCalls" = 0 ] || [ "$closing" = closing ] ||
+            [ "$inCalls" = 0 ] || { [ "$closing" = closing ] && [ "$atClose" = "$inCalls" ]; } ||
                 problems+=" it exited 0 though a write failed in one of its calls;"
             ;;
         1)
