@@ -1,5 +1,7 @@
 #include "db/sql/KeyedSelect.h"
 
+#include <functional>
+
 #include "base/Text.h"
 
 namespace db {
@@ -34,13 +36,30 @@ std::string ForSelect(const KeyedSelect& select, const std::vector<std::string>&
            (select.firstRowOnly ? "BEGIN SUSPEND; LEAVE; END" : "SUSPEND;");
 }
 
+// The block's lists of entries, its first inputs: PREFIX0, PREFIX1, ...
+void ListInputs(Block& block, const std::string& prefix)
+{
+    for (std::size_t l = 0; l < ListedKeysLists; ++l)
+        block.Input(prefix + std::to_string(l), "VARCHAR(" + std::to_string(ListedKeysRoom) + ")");
+}
+
+// Each list in turn, entry by entry: step runs with FROMCHAR at the entry's
+// first character and TOCHAR at the comma that ends it.
+void EachEntry(Block& block, const std::string& prefix, const std::function<std::string(const std::string&)>& step)
+{
+    for (std::size_t l = 0; l < ListedKeysLists; ++l) {
+        const std::string list = prefix + std::to_string(l);
+        block.Body("FROMCHAR = 1;\nWHILE (FROMCHAR <= COALESCE(CHAR_LENGTH(" + list + "), 0)) DO\nBEGIN\n" +
+                   "TOCHAR = POSITION(',', " + list + ", FROMCHAR);\n" + step(list) + "FROMCHAR = TOCHAR + 1;\nEND\n");
+    }
+}
+
 }  // namespace
 
 Block ListedKeysBlock(const KeyedSelect& select)
 {
     Block block;
-    for (std::size_t l = 0; l < ListedKeysLists; ++l)
-        block.Input("KEYLIST" + std::to_string(l), "VARCHAR(" + std::to_string(ListedKeysRoom) + ")");
+    ListInputs(block, "KEYLIST");
     std::vector<std::string> variables{"KEY0"};
     for (std::size_t k = 1; k < select.keys.size(); ++k) {
         variables.push_back("KEY" + std::to_string(k));
@@ -50,13 +69,10 @@ Block ListedKeysBlock(const KeyedSelect& select)
     block.Variable("FROMCHAR", "INTEGER").Variable("TOCHAR", "INTEGER").Variable("KEY0", TypeOf(select, select.keys[0]));
     // The lists one after the other, each number in turn.
     block.Body(std::string(KeyPlaceColumn) + " = 0;\n");
-    for (std::size_t l = 0; l < ListedKeysLists; ++l) {
-        const std::string list = "KEYLIST" + std::to_string(l);
-        block.Body("FROMCHAR = 1;\nWHILE (FROMCHAR <= COALESCE(CHAR_LENGTH(" + list + "), 0)) DO\nBEGIN\n" +
-                   "TOCHAR = POSITION(',', " + list + ", FROMCHAR);\n" + "KEY0 = SUBSTRING(" + list +
-                   " FROM FROMCHAR FOR TOCHAR - FROMCHAR);\n" + ForSelect(select, variables) + "\n" +
-                   KeyPlaceColumn + " = " + KeyPlaceColumn + " + 1;\nFROMCHAR = TOCHAR + 1;\nEND\n");
-    }
+    EachEntry(block, "KEYLIST", [&](const std::string& list) {
+        return "KEY0 = SUBSTRING(" + list + " FROM FROMCHAR FOR TOCHAR - FROMCHAR);\n" + ForSelect(select, variables) +
+               "\n" + KeyPlaceColumn + " = " + KeyPlaceColumn + " + 1;\n";
+    });
     return block;
 }
 
@@ -81,8 +97,7 @@ Block SlottedKeysBlock(const KeyedSelect& select, std::size_t slots)
 Block RangedKeysBlock(const RangedSelect& select)
 {
     Block block;
-    for (std::size_t l = 0; l < ListedKeysLists; ++l)
-        block.Input("RANGELIST" + std::to_string(l), "VARCHAR(" + std::to_string(ListedKeysRoom) + ")");
+    ListInputs(block, "RANGELIST");
     for (const auto& [name, type] : select.parameters) block.Input(name, type);
     std::string into;
     for (const auto& [name, type] : select.columns) {
@@ -95,15 +110,12 @@ Block RangedKeysBlock(const RangedSelect& select)
     for (const auto& [name, type] : select.variables) block.Variable(name, type);
     const std::string each = select.each.empty() ? "SUSPEND;" : "BEGIN\n" + select.each + "\nEND";
     block.Body(select.prologue + "\n");
-    for (std::size_t l = 0; l < ListedKeysLists; ++l) {
-        const std::string list = "RANGELIST" + std::to_string(l);
-        block.Body("FROMCHAR = 1;\nWHILE (FROMCHAR <= COALESCE(CHAR_LENGTH(" + list + "), 0)) DO\nBEGIN\n" +
-                   "TOCHAR = POSITION(',', " + list + ", FROMCHAR);\n" + "SEP = POSITION(':', " + list +
-                   ", FROMCHAR);\n" + "IF (SEP = 0 OR SEP > TOCHAR) THEN SEP = TOCHAR;\n" + "LO = SUBSTRING(" + list +
-                   " FROM FROMCHAR FOR SEP - FROMCHAR);\n" + "IF (SEP = TOCHAR) THEN HI = LO; ELSE HI = SUBSTRING(" +
-                   list + " FROM SEP + 1 FOR TOCHAR - SEP - 1);\n" + "FOR " + select.select + " INTO " + into +
-                   " DO " + each + "\nFROMCHAR = TOCHAR + 1;\nEND\n");
-    }
+    EachEntry(block, "RANGELIST", [&](const std::string& list) {
+        return "SEP = POSITION(':', " + list + ", FROMCHAR);\nIF (SEP = 0 OR SEP > TOCHAR) THEN SEP = TOCHAR;\n" +
+               "LO = SUBSTRING(" + list + " FROM FROMCHAR FOR SEP - FROMCHAR);\n" +
+               "IF (SEP = TOCHAR) THEN HI = LO; ELSE HI = SUBSTRING(" + list + " FROM SEP + 1 FOR TOCHAR - SEP - 1);\n" +
+               "FOR " + select.select + " INTO " + into + " DO " + each + "\n";
+    });
     return block.Body(select.epilogue + "\n");
 }
 
